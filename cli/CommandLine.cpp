@@ -1,0 +1,167 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+// Reads a whole word as a finite float, locale-independently.
+bool ParseFloat(const std::string& text, float* value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    if (*begin == '+') ++begin;  // from_chars takes no plus sign
+    auto result = std::from_chars(begin, end, *value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
+}
+
+bool ParseSide(const std::string& text, int* value) {
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    auto result = std::from_chars(begin, end, *value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+    const size_t cross = text.find_first_of("xX");
+    if (cross == std::string::npos) return false;
+    return ParseSide(text.substr(0, cross), width) && ParseSide(text.substr(cross + 1), height);
+}
+
+bool ParseCamera(const std::string& text, CameraOption* camera) {
+    float* fields[5] = {&camera->angleX, &camera->angleY, &camera->x, &camera->y, &camera->z};
+    size_t start = 0;
+    for (int i = 0; i < 5; ++i) {
+        const size_t comma = text.find(',', start);
+        const bool last = i == 4;
+        if (last != (comma == std::string::npos)) return false;
+        const std::string field = text.substr(start, last ? std::string::npos : comma - start);
+        if (!ParseFloat(field, fields[i])) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+struct Parser {
+    std::vector<std::string> words;
+    size_t next = 0;
+    std::string* error;
+
+    bool Fail(const std::string& reason) {
+        *error = reason;
+        return false;
+    }
+
+    // The word after an option, or a failure naming the option.
+    bool Value(const std::string& option, std::string* value) {
+        if (next >= words.size()) return Fail("option " + option + " needs a value");
+        *value = words[next++];
+        return true;
+    }
+};
+
+bool Allowed(Verb verb, const std::string& option) {
+    static const struct {
+        const char* option;
+        bool info, render, glInfo;
+    } kOptions[] = {
+        {"--motion", true, true, false}, {"--frame", true, true, false},   {"--json", true, false, false},
+        {"--size", false, true, false},  {"--camera", false, true, false}, {"--output", false, true, false},
+        {"--offscreen", false, false, true},
+    };
+    for (const auto& row : kOptions)
+        if (option == row.option)
+            return (verb == Verb::Info && row.info) || (verb == Verb::Render && row.render) ||
+                   (verb == Verb::GlInfo && row.glInfo);
+    return false;
+}
+
+}  // namespace
+
+bool IsMotionFileName(const std::string& path) {
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".key") == 0;
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error) {
+    Parser parser;
+    parser.error = error;
+    for (int i = 1; i < argc; ++i) parser.words.push_back(argv[i]);
+    CommandLine line;
+
+    if (!parser.words.empty()) {
+        const std::string& first = parser.words[0];
+        if (first == "--info") line.verb = Verb::Info;
+        else if (first == "--render") line.verb = Verb::Render;
+        else if (first == "--gl-info") line.verb = Verb::GlInfo;
+        else if (first == "--help" || first == "-h") line.verb = Verb::Help;
+        else if (first == "--version") line.verb = Verb::Version;
+        if (line.verb != Verb::Window) parser.next = 1;
+    }
+
+    bool haveFile = false;
+    while (parser.next < parser.words.size()) {
+        const std::string word = parser.words[parser.next++];
+        const bool isOption = word.size() > 1 && word[0] == '-';
+        if (!isOption || word == "--") {
+            std::string file = word;
+            if (word == "--" && !parser.Value("--", &file)) return false;
+            if (haveFile || line.verb == Verb::GlInfo || line.verb == Verb::Help || line.verb == Verb::Version)
+                return parser.Fail("unexpected argument '" + file + "'");
+            line.file = file;
+            haveFile = true;
+            continue;
+        }
+        if (!Allowed(line.verb, word)) return parser.Fail("unknown option '" + word + "'");
+
+        std::string value;
+        if (word == "--json") {
+            line.json = true;
+        } else if (word == "--offscreen") {
+            line.offscreen = true;
+        } else if (!parser.Value(word, &value)) {
+            return false;
+        } else if (word == "--motion") {
+            line.motion = value;
+        } else if (word == "--output") {
+            line.output = value;
+        } else if (word == "--frame") {
+            if (!ParseFloat(value, &line.frame)) return parser.Fail("--frame needs a finite number, not '" + value + "'");
+            line.hasFrame = true;
+        } else if (word == "--size") {
+            if (!ParseSize(value, &line.width, &line.height))
+                return parser.Fail("--size needs WIDTHxHEIGHT, not '" + value + "'");
+            if (line.width < 1 || line.height < 1 || line.width > kMaxImageSide || line.height > kMaxImageSide)
+                return parser.Fail("--size must be between 1x1 and 16384x16384");
+        } else if (word == "--camera") {
+            if (!ParseCamera(value, &line.camera))
+                return parser.Fail("--camera needs five finite numbers AX,AY,X,Y,Z, not '" + value + "'");
+            line.hasCamera = true;
+        }
+    }
+
+    if ((line.verb == Verb::Info || line.verb == Verb::Render) && !haveFile)
+        return parser.Fail(line.verb == Verb::Info ? "--info needs a FILE" : "--render needs a MODEL");
+    if (line.verb == Verb::Render && line.output.empty()) return parser.Fail("--render needs --output PNG");
+    if (line.verb == Verb::Info && IsMotionFileName(line.file)) {
+        if (line.hasFrame) return parser.Fail("--frame needs a model; " + line.file + " is a motion file");
+        if (!line.motion.empty()) return parser.Fail("--motion needs a model; " + line.file + " is a motion file");
+    }
+    *out = line;
+    return true;
+}
+
+const char* UsageText() {
+    return "Usage:\n"
+           "  anvara [FILE]                     open the window; FILE is an optional .mby model or .key motion\n"
+           "  anvara --info FILE [--motion KEY] [--frame F] [--json]\n"
+           "                                    describe a model or motion file\n"
+           "  anvara --render MODEL [--motion KEY] [--frame F] [--size WxH] [--camera AX,AY,X,Y,Z] --output PNG\n"
+           "                                    draw one frame into a PNG, without a display\n"
+           "  anvara --gl-info [--offscreen]    describe the GL driver\n"
+           "  anvara --help | --version\n"
+           "\n"
+           "Exit status: 0 done, 1 a file was refused or could not be rendered, 2 wrong usage.\n";
+}
