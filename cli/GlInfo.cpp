@@ -106,7 +106,8 @@ int DescribeWindowDriver(std::FILE* out, std::FILE* err) {
     ReleaseDeviceContext(dc);
     XDestroyWindow(display, window);
     XCloseDisplay(display);
-    UnloadGLDriver();
+    // The driver stays loaded until the process ends: unloading it here would
+    // only unmap Mesa's libraries before their memory is accounted for.
     return status;
 }
 

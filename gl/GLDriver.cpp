@@ -24,7 +24,7 @@ struct DriverListRow {
 
 // The 3dfx driver and its Glide probe name libraries that Linux systems do
 // not have; the row stays so that asking for driver 1 falls back as it always
-// has.
+// has. (Glide's Linux library exports its functions undecorated.)
 const DriverListRow kDriverList[] = {
     {"Default OpenGL Driver", "libGL.so.1"},
     {"3dfx Standalone OpenGL Driver", "lib3dfxgl.so"},
@@ -103,7 +103,7 @@ int ProbeGlideBoards() {
     if (!glide) return 0;
     int result = 0;
     typedef int (*QueryBoardsProc)(void* info);
-    auto queryBoards = reinterpret_cast<QueryBoardsProc>(dlsym(glide, "_grSstQueryBoards@4"));
+    auto queryBoards = reinterpret_cast<QueryBoardsProc>(dlsym(glide, "grSstQueryBoards"));
     if (queryBoards) {
         alignas(int) unsigned char info[4096] = {};
         queryBoards(info);

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> words, CommandLine* line, std::string* error) {
+    words.insert(words.begin(), "anvara");
+    return ParseCommandLine(static_cast<int>(words.size()), words.data(), line, error);
+}
+
+TEST(CommandLine, AcceptedForms) {
+    CommandLine line;
+    std::string error;
+
+    ASSERT_TRUE(Parse({}, &line, &error));
+    EXPECT_EQ(line.verb, Verb::Window);
+    EXPECT_TRUE(line.file.empty());
+
+    ASSERT_TRUE(Parse({"hero.mby"}, &line, &error));
+    EXPECT_EQ(line.verb, Verb::Window);
+    EXPECT_EQ(line.file, "hero.mby");
+
+    ASSERT_TRUE(Parse({"--info", "hero.mby", "--json", "--motion", "walk.key", "--frame", "2.25"}, &line, &error));
+    EXPECT_EQ(line.verb, Verb::Info);
+    EXPECT_EQ(line.file, "hero.mby");
+    EXPECT_EQ(line.motion, "walk.key");
+    EXPECT_TRUE(line.json);
+    EXPECT_TRUE(line.hasFrame);
+    EXPECT_EQ(line.frame, 2.25f);
+
+    ASSERT_TRUE(Parse({"--render", "hero.mby", "--size", "321x17", "--camera", "10,-20,0.5,1,+8", "--output",
+                       "out.png", "--frame", "-3"},
+                      &line, &error));
+    EXPECT_EQ(line.verb, Verb::Render);
+    EXPECT_EQ(line.width, 321);
+    EXPECT_EQ(line.height, 17);
+    EXPECT_TRUE(line.hasCamera);
+    EXPECT_EQ(line.camera.angleX, 10);
+    EXPECT_EQ(line.camera.angleY, -20);
+    EXPECT_EQ(line.camera.x, 0.5f);
+    EXPECT_EQ(line.camera.z, 8);
+    EXPECT_EQ(line.output, "out.png");
+    EXPECT_EQ(line.frame, -3);
+
+    ASSERT_TRUE(Parse({"--render", "m.mby", "--output", "o.png"}, &line, &error));
+    EXPECT_EQ(line.width, 640);
+    EXPECT_EQ(line.height, 480);
+    EXPECT_FALSE(line.hasCamera);
+
+    ASSERT_TRUE(Parse({"--gl-info", "--offscreen"}, &line, &error));
+    EXPECT_EQ(line.verb, Verb::GlInfo);
+    EXPECT_TRUE(line.offscreen);
+
+    ASSERT_TRUE(Parse({"--info", "walk.KEY", "--json"}, &line, &error));
+    ASSERT_TRUE(Parse({"--info", "--", "-odd.mby"}, &line, &error));
+    EXPECT_EQ(line.file, "-odd.mby");
+}
+
+TEST(CommandLine, WrongUsage) {
+    struct Row {
+        std::vector<const char*> words;
+        const char* reason;
+    } rows[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--info"}, "--info needs a FILE"},
+        {{"--info", "m.mby", "--motion"}, "option --motion needs a value"},
+        {{"--info", "m.mby", "--frame", "nan"}, "--frame needs a finite number, not 'nan'"},
+        {{"--info", "m.mby", "--frame", "inf"}, "--frame needs a finite number, not 'inf'"},
+        {{"--info", "m.mby", "--frame", "1e39"}, "--frame needs a finite number, not '1e39'"},
+        {{"--info", "m.mby", "--frame", "3x"}, "--frame needs a finite number, not '3x'"},
+        {{"--info", "walk.key", "--frame", "2"}, "--frame needs a model; walk.key is a motion file"},
+        {{"--info", "walk.key", "--motion", "run.key"}, "--motion needs a model; walk.key is a motion file"},
+        {{"--info", "a.mby", "b.mby"}, "unexpected argument 'b.mby'"},
+        {{"--info", "a.mby", "--size", "10x10"}, "unknown option '--size'"},
+        {{"--render", "m.mby"}, "--render needs --output PNG"},
+        {{"--render", "--output", "o.png"}, "--render needs a MODEL"},
+        {{"--render", "m.mby", "--output", "o.png", "--size", "0x480"}, "--size must be between 1x1 and 16384x16384"},
+        {{"--render", "m.mby", "--output", "o.png", "--size", "16385x2"},
+         "--size must be between 1x1 and 16384x16384"},
+        {{"--render", "m.mby", "--output", "o.png", "--size", "640"}, "--size needs WIDTHxHEIGHT, not '640'"},
+        {{"--render", "m.mby", "--output", "o.png", "--camera", "1,2,3,4"},
+         "--camera needs five finite numbers AX,AY,X,Y,Z, not '1,2,3,4'"},
+        {{"--render", "m.mby", "--output", "o.png", "--camera", "1,2,3,4,5,6"},
+         "--camera needs five finite numbers AX,AY,X,Y,Z, not '1,2,3,4,5,6'"},
+        {{"--render", "m.mby", "--output", "o.png", "--json"}, "unknown option '--json'"},
+        {{"--gl-info", "x"}, "unexpected argument 'x'"},
+        {{"--gl-info", "--json"}, "unknown option '--json'"},
+        {{"--version", "--offscreen"}, "unknown option '--offscreen'"},
+        {{"m.mby", "--json"}, "unknown option '--json'"},
+    };
+    for (const Row& row : rows) {
+        CommandLine line;
+        std::string error;
+        std::string words;
+        for (const char* word : row.words) words += std::string(word) + " ";
+        EXPECT_FALSE(Parse(row.words, &line, &error)) << words;
+        EXPECT_EQ(error, row.reason) << words;
+    }
+}
+
+TEST(CommandLine, MotionFileNames) {
+    EXPECT_TRUE(IsMotionFileName("walk.key"));
+    EXPECT_TRUE(IsMotionFileName("dir.x/WALK.Key"));
+    EXPECT_FALSE(IsMotionFileName("key"));
+    EXPECT_FALSE(IsMotionFileName("walk.key.mby"));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// A real GL context from the offscreen driver: the program's default state
+// and projection, read back from GL itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gl/GLDriver.h"
+#include "gl/GLExtensions.h"
+#include "gl/GLTable.h"
+#include "gl/OffscreenDriver.h"
+#include "gl/RenderContext.h"
+
+namespace {
+
+using namespace gl;
+
+class Offscreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(LoadOffscreenGLDriver(&error)) << error;
+        surface.width = 64;
+        surface.height = 48;
+        dc = MakeOffscreenDeviceContext(&surface);
+        ASSERT_TRUE(context.Create(&dc));
+        context.InitState();
+    }
+
+    OffscreenSurface surface;
+    GLDeviceContext dc;
+    CRenderContext context;
+};
+
+TEST_F(Offscreen, ClearUsesTheDefaultGrey) {
+    context.SetViewport(0, 0, surface.width, surface.height);
+    context.Clear();
+    context.EndFrame();
+    ASSERT_EQ(surface.pixels.size(), 64u * 48u * 4u);
+    for (size_t i : {size_t(0), surface.pixels.size() / 2, surface.pixels.size() - 4}) {
+        EXPECT_EQ(surface.pixels[i + 0], 51);
+        EXPECT_EQ(surface.pixels[i + 1], 51);
+        EXPECT_EQ(surface.pixels[i + 2], 51);
+        EXPECT_EQ(surface.pixels[i + 3], 255);
+    }
+}
+
+TEST_F(Offscreen, InitStateIsWhatGLReports) {
+    GLint value = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(value, static_cast<GLint>(GL_LEQUAL));
+    glGetIntegerv(GL_FRONT_FACE, &value);
+    EXPECT_EQ(value, static_cast<GLint>(GL_CW));
+    glGetIntegerv(GL_CULL_FACE_MODE, &value);
+    EXPECT_EQ(value, static_cast<GLint>(GL_BACK));
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+    EXPECT_EQ(value, static_cast<GLint>(GL_GREATER));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_DITHER));
+    GLfloat reference = 0;
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_NEAR(reference, 0.1f, 1e-6f);
+    EXPECT_GT(GetGLExtensions().maxTextureSize, 0);
+}
+
+// The projection matrix GL holds, in GL's column-major order.
+void Projection(GLfloat m[16]) {
+    glMatrixMode(GL_PROJECTION);
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(Offscreen, PerspectiveMatrixForWideAndSquareWindows) {
+    const double top = std::tan(M_PI / 6);  // 60 degrees vertically, near 1
+    const double zNear = 1, zFar = 50000;
+    struct Row {
+        int width, height;
+        double right;
+    } rows[] = {{640, 480, top * 4 / 3}, {300, 300, top}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        context.SetPerspective(row.width, row.height, 60);
+        GLfloat m[16];
+        Projection(m);
+        // glFrustum(-right, right, -top, top, near, far).
+        EXPECT_NEAR(m[0], zNear / row.right, 1e-5);
+        EXPECT_NEAR(m[5], zNear / top, 1e-5);
+        EXPECT_NEAR(m[8], 0, 1e-6);
+        EXPECT_NEAR(m[9], 0, 1e-6);
+        EXPECT_NEAR(m[10], -(zFar + zNear) / (zFar - zNear), 1e-6);
+        EXPECT_NEAR(m[11], -1, 1e-6);
+        EXPECT_NEAR(m[14], -2 * zFar * zNear / (zFar - zNear), 1e-4);
+        EXPECT_EQ(m[15], 0);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, static_cast<GLint>(GL_MODELVIEW));
+    }
+    // A square window: left = bottom and right = top.
+    GLfloat square[16];
+    Projection(square);
+    EXPECT_FLOAT_EQ(square[0], square[5]);
+}
+
+TEST_F(Offscreen, OrthoMapsPixelsTopDown) {
+    context.SetOrtho(64, 48);
+    GLfloat m[16];
+    Projection(m);
+    EXPECT_NEAR(m[0], 2.0 / 64, 1e-7);
+    EXPECT_NEAR(m[5], -2.0 / 48, 1e-7);
+    EXPECT_NEAR(m[12], -1, 1e-6);
+    EXPECT_NEAR(m[13], 1, 1e-6);
+}
+
+}  // namespace
