@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "GlInfo.h"
+#include "InfoCommand.h"
 #include "WindowLauncher.h"
 
 #ifndef ANVARA_VERSION
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         case Verb::GlInfo:
             return RunGlInfo(line.offscreen, stdout, stderr);
         case Verb::Info:
+            return RunInfo(line, stdout, stderr);
         case Verb::Render:
             std::fprintf(stderr, "anvara: this verb is not available yet\n");
             return 1;

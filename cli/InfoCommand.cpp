@@ -1,0 +1,326 @@
+#include "InfoCommand.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "JsonWriter.h"
+#include "SceneLoading.h"
+#include "engine/FileReader.h"
+#include "engine/GlobalLists.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshGroup.h"
+#include "engine/Model.h"
+#include "engine/Motion.h"
+#include "engine/Node.h"
+#include "engine/ObjectList.h"
+#include "engine/Strip.h"
+#include "engine/Texture.h"
+#include "gl/NullDriver.h"
+#include "platform/TextEncoding.h"
+
+namespace {
+
+std::string Decoded(const char* name) { return platform::DecodeName(name ? name : ""); }
+
+// A name that is null for a record whose name was empty.
+void NameOrNull(JsonWriter& json, const char* name) {
+    if (name)
+        json.String(Decoded(name));
+    else
+        json.Null();
+}
+
+void Floats(JsonWriter& json, const float* values, int count) {
+    json.BeginArray();
+    for (int i = 0; i < count; ++i) json.Number(values[i]);
+    json.EndArray();
+}
+
+void Vector(JsonWriter& json, const CVector3& v) {
+    const float values[3] = {v.x, v.y, v.z};
+    Floats(json, values, 3);
+}
+
+long long TriangleCount(const CMesh& mesh) {
+    long long triangles = 0;
+    for (int g = 0; g < mesh.groupCount; ++g)
+        for (int s = 0; s < mesh.groups[g].stripCount; ++s) {
+            const long long corners = std::llabs(static_cast<long long>(mesh.groups[g].strips[s].count));
+            if (corners > 2) triangles += corners - 2;
+        }
+    return triangles;
+}
+
+struct InfoRequest {
+    const CommandLine& line;
+    std::FILE* out;
+    std::FILE* err;
+};
+
+void WriteMaterials(JsonWriter& json) {
+    json.Key("materials");
+    json.BeginArray();
+    for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
+        const auto* material = static_cast<const CMaterial*>(obj);
+        json.BeginObject();
+        json.Key("index");
+        json.Integer(material->index);
+        json.Key("name");
+        NameOrNull(json, material->name);
+        json.Key("ambient");
+        Floats(json, material->ambient, 4);
+        json.Key("diffuse");
+        Floats(json, material->diffuse, 4);
+        json.Key("specular");
+        Floats(json, material->specular, 4);
+        json.Key("shininess");
+        json.Number(material->shininess);
+        json.Key("texture");
+        NameOrNull(json, material->texture ? material->texture->name : nullptr);
+        json.EndObject();
+    }
+    json.EndArray();
+
+    json.Key("textures");
+    json.BeginArray();
+    for (CNamedObject* obj = g_textureList->head; obj; obj = obj->next) {
+        const auto* texture = static_cast<const CTexture*>(obj);
+        json.BeginObject();
+        json.Key("name");
+        json.String(Decoded(texture->name));
+        json.Key("width");
+        json.Integer(texture->width);
+        json.Key("height");
+        json.Integer(texture->height);
+        json.Key("depth");
+        json.Integer(texture->depth);
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WriteSkeletonAndMeshes(JsonWriter& json, const CModel& model) {
+    json.Key("nodes");
+    json.BeginArray();
+    for (int i = 0; i < model.nodeCount; ++i) {
+        const CNode& node = model.nodes[i];
+        json.BeginObject();
+        json.Key("name");
+        json.String(Decoded(node.name));
+        json.Key("parent");
+        json.Integer(node.parent);
+        json.Key("position");
+        Vector(json, node.position);
+        json.Key("rotation");
+        const float rotation[4] = {node.rotation.x, node.rotation.y, node.rotation.z, node.rotation.w};
+        Floats(json, rotation, 4);
+        json.EndObject();
+    }
+    json.EndArray();
+
+    json.Key("meshes");
+    json.BeginArray();
+    for (int m = 0; m < model.meshCount; ++m) {
+        const CMesh& mesh = model.meshes[m];
+        json.BeginObject();
+        json.Key("name");
+        NameOrNull(json, mesh.name);
+        json.Key("vertexCount");
+        json.Integer(mesh.vertexCount);
+        json.Key("normalCount");
+        json.Integer(mesh.normalCount);
+        json.Key("triangleCount");
+        json.Integer(TriangleCount(mesh));
+        json.Key("groups");
+        json.BeginArray();
+        for (int g = 0; g < mesh.groupCount; ++g) {
+            const CMeshGroup& group = mesh.groups[g];
+            json.BeginObject();
+            json.Key("material");
+            NameOrNull(json, group.material ? group.material->name : nullptr);
+            json.Key("normalCount");
+            json.Integer(group.normalCount);
+            json.Key("strips");
+            json.BeginArray();
+            for (int s = 0; s < group.stripCount; ++s) json.Integer(group.strips[s].count);
+            json.EndArray();
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WritePose(JsonWriter& json, const CModel& model, float frame) {
+    json.Key("pose");
+    json.BeginObject();
+    json.Key("frame");
+    json.Number(frame);
+    json.Key("worldMatrices");
+    json.BeginArray();
+    for (int i = 0; i < model.nodeCount; ++i) Floats(json, &model.worldMatrices[i].m[0][0], 12);
+    json.EndArray();
+    json.Key("skinnedVertices");
+    json.BeginArray();
+    for (int m = 0; m < model.meshCount; ++m) {
+        json.BeginArray();
+        for (int v = 0; v < model.meshes[m].vertexCount; ++v) Vector(json, model.meshes[m].skinnedVertices[v]);
+        json.EndArray();
+    }
+    json.EndArray();
+    json.Key("litColours");
+    json.BeginArray();
+    for (int m = 0; m < model.meshCount; ++m) {
+        json.BeginArray();
+        for (int n = 0; n < model.meshes[m].normalCount; ++n) Vector(json, model.meshes[m].litColours[n]);
+        json.EndArray();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+void WriteWarnings(JsonWriter& json, const std::vector<std::string>& warnings) {
+    json.Key("warnings");
+    json.BeginArray();
+    for (const std::string& warning : warnings) json.String(platform::DecodeName(warning));
+    json.EndArray();
+}
+
+void WriteSummary(std::FILE* out, const CommandLine& line, const CModel& model,
+                  const std::vector<std::string>& warnings) {
+    std::fprintf(out, "%s: model\n", line.file.c_str());
+    std::fprintf(out, "  materials: %d\n", g_materialList->count);
+    for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
+        const auto* material = static_cast<const CMaterial*>(obj);
+        std::fprintf(out, "    %d %s", material->index, material->name ? Decoded(material->name).c_str() : "(empty)");
+        if (material->texture) std::fprintf(out, ", texture %s", Decoded(material->texture->name).c_str());
+        std::fputc('\n', out);
+    }
+    std::fprintf(out, "  textures: %d\n", g_textureList->count);
+    for (CNamedObject* obj = g_textureList->head; obj; obj = obj->next) {
+        const auto* texture = static_cast<const CTexture*>(obj);
+        std::fprintf(out, "    %s %dx%d, %d bits\n", Decoded(texture->name).c_str(), texture->width, texture->height,
+                     texture->depth);
+    }
+    std::fprintf(out, "  nodes: %d\n", model.nodeCount);
+    std::fprintf(out, "  meshes: %d\n", model.meshCount);
+    for (int m = 0; m < model.meshCount; ++m) {
+        const CMesh& mesh = model.meshes[m];
+        std::fprintf(out, "    %s: %d vertices, %d normals, %lld triangles, %d groups\n",
+                     mesh.name ? Decoded(mesh.name).c_str() : "(empty)", mesh.vertexCount, mesh.normalCount,
+                     TriangleCount(mesh), mesh.groupCount);
+    }
+    if (model.motion)
+        std::fprintf(out, "  motion: %s, %d keys, %d tracks\n", line.motion.c_str(), model.motion->keyCount,
+                     model.motion->trackCount);
+    if (!warnings.empty()) {
+        std::fprintf(out, "  warnings:\n");
+        for (const std::string& warning : warnings) std::fprintf(out, "    %s\n", platform::DecodeName(warning).c_str());
+    }
+}
+
+int DescribeMotionFile(const InfoRequest& request) {
+    const CommandLine& line = request.line;
+    CFileReader file;
+    CMotion motion;
+    // Alone, a motion is bounded by its own size only: no model limits its tracks.
+    if (!file.Open(line.file.c_str()) || !motion.Read(&file, INT_MAX)) {
+        std::fprintf(request.err, "anvara: %s: %s\n", line.file.c_str(),
+                     file.Failed() ? file.Reason().c_str() : "out of memory");
+        return 1;
+    }
+    if (!line.json) {
+        std::fprintf(request.out, "%s: motion\n  keys: %d\n  tracks: %d\n", line.file.c_str(), motion.keyCount,
+                     motion.trackCount);
+        return 0;
+    }
+    JsonWriter json(request.out);
+    json.BeginObject();
+    json.Key("kind");
+    json.String("motion");
+    json.Key("file");
+    json.String(platform::DecodeName(line.file));
+    json.Key("keyCount");
+    json.Integer(motion.keyCount);
+    json.Key("trackCount");
+    json.Integer(motion.trackCount);
+    json.Key("parents");
+    json.BeginArray();
+    for (int i = 0; i < motion.trackCount; ++i) json.Integer(motion.tracks[i].parent);
+    json.EndArray();
+    json.EndObject();
+    json.Flush();
+    std::fputc('\n', request.out);
+    return 0;
+}
+
+int DescribeModelFile(const InfoRequest& request) {
+    const CommandLine& line = request.line;
+    // The null driver: the load runs the window's code, but draws nothing.
+    gl::LoadNullGLDriver();
+    WarningCollector collector;
+    CModel model;
+    std::string reason;
+    if (!LoadModelFile(&model, line.file, &reason)) {
+        std::fprintf(request.err, "anvara: %s: %s\n", line.file.c_str(), reason.c_str());
+        return 1;
+    }
+    if (!line.motion.empty() && !LoadMotionFile(&model, line.motion, &reason)) {
+        std::fprintf(request.err, "anvara: %s: %s\n", line.motion.c_str(), reason.c_str());
+        return 1;
+    }
+
+    float poseFrame = 0;
+    if (line.hasFrame) {
+        if (model.motion) {
+            const float last = static_cast<float>(model.motion->keyCount - 1);
+            poseFrame = line.frame < 0 ? 0 : line.frame > last ? last : line.frame;
+            model.motion->currentFrame = poseFrame;
+        }
+        // As if every box of the mesh list were ticked.
+        for (int m = 0; m < model.meshCount; ++m) model.meshes[m].visible = 1;
+        model.Animate();
+        model.ComputeLighting();
+    }
+
+    if (!line.json) {
+        WriteSummary(request.out, line, model, collector.Warnings());
+        return 0;
+    }
+    JsonWriter json(request.out);
+    json.BeginObject();
+    json.Key("kind");
+    json.String("model");
+    json.Key("file");
+    json.String(platform::DecodeName(line.file));
+    WriteMaterials(json);
+    WriteSkeletonAndMeshes(json, model);
+    WriteWarnings(json, collector.Warnings());
+    if (model.motion) {
+        json.Key("motion");
+        json.BeginObject();
+        json.Key("file");
+        json.String(platform::DecodeName(line.motion));
+        json.Key("keyCount");
+        json.Integer(model.motion->keyCount);
+        json.Key("trackCount");
+        json.Integer(model.motion->trackCount);
+        json.EndObject();
+    }
+    if (line.hasFrame) WritePose(json, model, poseFrame);
+    json.EndObject();
+    json.Flush();
+    std::fputc('\n', request.out);
+    DestroyGlobalLists();
+    return 0;
+}
+
+}  // namespace
+
+int RunInfo(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    const InfoRequest request{line, out, err};
+    return IsMotionFileName(line.file) ? DescribeMotionFile(request) : DescribeModelFile(request);
+}

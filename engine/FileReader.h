@@ -1,0 +1,64 @@
+// Reads the engine's binary files with every read checked against the bytes
+// that remain, and keeps the first reason a file was refused.
+//
+// Reasons name what was wrong and where: "node 3: parent 7 is not an earlier
+// node (offset 212)". The reader is built on the C library's FILE, so large
+// arrays go from the file straight into their memory.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CFileReader {
+public:
+    // Reads file from its current position; size is the file's whole size.
+    CFileReader(std::FILE* file, std::int64_t size);
+
+    // Opens path for reading ("rb") and measures it; false (with a reason)
+    // when it cannot be opened. The reader closes the file when destroyed.
+    bool Open(const char* path);
+    CFileReader();
+    ~CFileReader();
+    CFileReader(const CFileReader&) = delete;
+    CFileReader& operator=(const CFileReader&) = delete;
+
+    // Reads size bytes into destination. When fewer remain, nothing is read
+    // and the file is refused: "file ends inside <what>".
+    bool Read(void* destination, std::size_t size, const char* what);
+    bool ReadInt32(std::int32_t* value, const char* what);
+    bool ReadByte(std::uint8_t* value, const char* what);
+    // A length byte and that many bytes of text, zero-terminated in buffer.
+    bool ReadString(char (&buffer)[256], const char* what);
+    // Moves past size bytes, refusing the file when fewer remain.
+    bool Skip(std::int64_t size, const char* what);
+
+    // Checks a count read from the file before anything is allocated for it:
+    // refuses a negative count, and one whose records, each at least
+    // leastRecordBytes long, need more bytes than remain. countOffset is
+    // where the count was read.
+    bool CheckCount(std::int64_t count, std::int64_t leastRecordBytes, const char* what, std::int64_t countOffset);
+
+    // Refuses the file with reason at offset (default: the current one).
+    // Only the first reason is kept. Always returns false.
+    bool Fail(const std::string& reason, std::int64_t offset = -1);
+
+    std::int64_t Offset() const { return m_offset; }
+    std::int64_t Remaining() const { return m_size - m_offset; }
+    bool Failed() const { return m_failed; }
+    const std::string& Reason() const { return m_reason; }
+
+    // Text put before every reason, e.g. "mesh 2 \"body\": ".
+    std::string context;
+    // The context narrowed by detail: with context "mesh 2: ", detail
+    // "\"body\"" and separator " " gives "mesh 2 \"body\": ".
+    std::string Narrowed(const std::string& detail, const char* separator) const;
+
+private:
+    std::FILE* m_file;
+    bool m_ownsFile;
+    std::int64_t m_size;
+    std::int64_t m_offset;
+    bool m_failed;
+    std::string m_reason;
+};

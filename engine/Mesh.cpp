@@ -1,0 +1,132 @@
+// A mesh record: string name (an empty name ends the record), int32
+// vertexCount V, V int32 vertex nodes, V vectors; int32 normalCount N, N int32
+// normal nodes, N vectors; int32 groupCount, then the group records.
+#include "Mesh.h"
+
+#include <new>
+#include <string>
+
+#include "FileReader.h"
+#include "MeshGroup.h"
+#include "platform/TextEncoding.h"
+
+namespace {
+
+// Least bytes a vertex or normal takes: its node index and its vector.
+const std::int64_t kLeastPointBytes = 4 + 12;
+// Least bytes a group takes: an empty material name and two counts.
+const std::int64_t kLeastGroupBytes = 1 + 4 + 4;
+
+// Reads a count, then that many node indices and that many vectors, and
+// checks each node index against nodeCount. what is "vertex" or "normal",
+// whats its plural.
+bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* whats, int* count, int** nodes,
+                CVector3** vectors) {
+    const std::int64_t countOffset = file->Offset();
+    std::int32_t n = 0;
+    const std::string countName = std::string(what) + " count";
+    if (!file->ReadInt32(&n, countName.c_str())) return false;
+    if (!file->CheckCount(n, kLeastPointBytes, (std::string(what) + "Count").c_str(), countOffset)) return false;
+    *count = n;
+
+    *nodes = new (std::nothrow) int[n + 1];
+    if (!*nodes) return false;
+    const std::int64_t nodesOffset = file->Offset();
+    const std::string nodesName = std::string("the ") + what + " nodes";
+    if (!file->Read(*nodes, sizeof(int) * static_cast<size_t>(n), nodesName.c_str())) return false;
+    for (int i = 0; i < n; ++i) {
+        const int node = (*nodes)[i];
+        if (node < 0 || node >= nodeCount)
+            return file->Fail(std::string(what) + " " + std::to_string(i) + " names node " + std::to_string(node) +
+                                  " of " + std::to_string(nodeCount),
+                              nodesOffset + 4 * static_cast<std::int64_t>(i));
+    }
+
+    *vectors = new (std::nothrow) CVector3[n + 1];
+    if (!*vectors) return false;
+    const std::string vectorsName = std::string("the ") + whats;
+    return file->Read(*vectors, sizeof(CVector3) * static_cast<size_t>(n), vectorsName.c_str());
+}
+
+}  // namespace
+
+CMesh::CMesh()
+    : vertexCount(0),
+      vertices(nullptr),
+      normalCount(0),
+      normals(nullptr),
+      groupCount(0),
+      groups(nullptr),
+      colour{1, 1, 1, 1},
+      vertexNodes(nullptr),
+      normalNodes(nullptr),
+      skinnedVertices(nullptr),
+      litColours(nullptr),
+      chromeUVs(nullptr),
+      visible(0) {}
+
+CMesh::~CMesh() { CMesh::Clear(); }
+
+bool CMesh::SetName(const char* text) { return CNamedObject::SetName(text); }
+
+void CMesh::Clear() {
+    delete[] chromeUVs;
+    delete[] litColours;
+    delete[] skinnedVertices;
+    delete[] groups;
+    delete[] normals;
+    delete[] vertexNodes;
+    delete[] vertices;
+    delete[] normalNodes;
+    chromeUVs = nullptr;
+    litColours = nullptr;
+    skinnedVertices = nullptr;
+    groups = nullptr;
+    normals = nullptr;
+    vertexNodes = nullptr;
+    vertices = nullptr;
+    normalNodes = nullptr;
+    vertexCount = normalCount = groupCount = 0;
+    CNamedObject::Clear();
+}
+
+bool CMesh::Read(CFileReader* file, int nodeCount) {
+    char text[256];
+    if (!file->ReadString(text, "a mesh name")) return false;
+    if (text[0] == '\0') return true;
+    if (!SetName(text)) return false;
+
+    const std::string meshContext = file->context;
+    file->context = file->Narrowed("\"" + platform::DecodeName(text) + "\"", " ");
+    if (!ReadPoints(file, nodeCount, "vertex", "vertices", &vertexCount, &vertexNodes, &vertices)) return false;
+    if (!ReadPoints(file, nodeCount, "normal", "normals", &normalCount, &normalNodes, &normals)) return false;
+
+    const std::int64_t groupCountOffset = file->Offset();
+    std::int32_t groupsInFile = 0;
+    if (!file->ReadInt32(&groupsInFile, "the group count")) return false;
+    if (!file->CheckCount(groupsInFile, kLeastGroupBytes, "groupCount", groupCountOffset)) return false;
+    groupCount = groupsInFile;
+    groups = new (std::nothrow) CMeshGroup[groupCount + 1];
+    if (!groups) return false;
+
+    const std::string groupsContext = file->context;
+    std::int64_t groupNormals = 0;
+    for (int i = 0; i < groupCount; ++i) {
+        file->context = groupsContext + "group " + std::to_string(i) + ": ";
+        if (!groups[i].Read(file, vertexCount, normalCount)) return false;
+        groupNormals += groups[i].normalCount;
+    }
+    file->context = groupsContext;
+    // Lighting walks the normals group by group: the runs must cover them.
+    if (groupNormals != normalCount)
+        return file->Fail("the groups hold " + std::to_string(groupNormals) + " normals but the mesh has " +
+                              std::to_string(normalCount),
+                          groupCountOffset);
+    file->context = meshContext;
+
+    skinnedVertices = new (std::nothrow) CVector3[vertexCount + 1];
+    litColours = new (std::nothrow) CVector3[normalCount + 1];
+    // Zeroed: a chrome corner may name a normal that no chrome group lights.
+    chromeUVs = new (std::nothrow) float[normalCount + 1][2]();
+    return skinnedVertices && litColours && chromeUVs;
+}

@@ -1,0 +1,35 @@
+// A rigidly skinned mesh: every vertex and normal follows one node.
+#pragma once
+
+#include "Math.h"
+#include "NamedObject.h"
+
+class CFileReader;
+class CMeshGroup;
+
+class CMesh : public CNamedObject {
+public:
+    CMesh();
+    ~CMesh() override;  // Clear
+
+    bool SetName(const char* text) override;
+    // Releases the geometry, the groups and the work arrays, then the name.
+    void Clear() override;
+    // Reads one mesh record; nodeCount bounds the vertex and normal nodes.
+    // A record whose name is empty is one byte long and leaves the mesh empty.
+    virtual bool Read(CFileReader* file, int nodeCount);
+
+    int vertexCount;
+    CVector3* vertices;         // owned: positions in the space of their node
+    int normalCount;
+    CVector3* normals;          // owned: normals in the space of their node
+    int groupCount;
+    CMeshGroup* groups;         // owned
+    float colour[4];            // red, green, blue, alpha; white at construction
+    int* vertexNodes;           // owned: the node of each vertex
+    int* normalNodes;           // owned: the node of each normal
+    CVector3* skinnedVertices;  // owned: world positions of the current pose
+    CVector3* litColours;       // owned: red, green, blue of each normal after lighting
+    float (*chromeUVs)[2];      // owned: chrome texture coordinates of each normal
+    unsigned char visible;      // skinned and drawn only when set; off after loading
+};

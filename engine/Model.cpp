@@ -1,0 +1,69 @@
+#include "Model.h"
+
+#include "Mesh.h"
+#include "Motion.h"
+#include "Node.h"
+
+namespace {
+
+const float kHalfPi = 1.5707964f;
+
+}  // namespace
+
+CModel::CModel()
+    : nodeCount(0),
+      nodes(nullptr),
+      lightDirs(nullptr),
+      worldMatrices(nullptr),
+      frameCounter(0),
+      chromeStamps(nullptr),
+      chromeAxisV(nullptr),
+      chromeAxisU(nullptr),
+      meshCount(0),
+      meshes(nullptr),
+      motion(nullptr) {
+    MatRotationX(kHalfPi, &rootMatrix);
+}
+
+CModel::~CModel() { CModel::Clear(); }
+
+bool CModel::SetName(const char* text) { return CNamedObject::SetName(text); }
+
+void CModel::Clear() {
+    delete[] nodes;
+    delete[] worldMatrices;
+    delete[] lightDirs;
+    delete[] chromeStamps;
+    delete[] chromeAxisV;
+    delete[] chromeAxisU;
+    delete[] meshes;
+    nodes = nullptr;
+    worldMatrices = nullptr;
+    lightDirs = nullptr;
+    chromeStamps = nullptr;
+    chromeAxisV = nullptr;
+    chromeAxisU = nullptr;
+    meshes = nullptr;
+    nodeCount = 0;
+    meshCount = 0;
+    DeleteMotion();
+    CNamedObject::Clear();
+}
+
+void CModel::DeleteMotion() {
+    delete motion;
+    motion = nullptr;
+}
+
+void CModel::PoseRest() {
+    for (int s = 0; s < nodeCount; ++s) {
+        const CNode& node = nodes[s];
+        CMatrix34 local;
+        QuatToMatrix(&node.rotation, &local);
+        local.m[0][3] = node.position.x;
+        local.m[1][3] = node.position.y;
+        local.m[2][3] = node.position.z;
+        const CMatrix34* parent = node.parent == -1 ? &rootMatrix : &worldMatrices[node.parent];
+        MatMultiply(parent, &local, &worldMatrices[s]);
+    }
+}

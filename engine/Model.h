@@ -1,0 +1,73 @@
+// A loaded character: the skeleton, the meshes, the per-node work arrays of
+// the current pose, and the current motion. Materials and textures belong
+// to the global lists (GlobalLists.h), not to the model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Math.h"
+#include "NamedObject.h"
+
+class CFileReader;
+class CMesh;
+class CMotion;
+class CNode;
+
+class CModel : public CNamedObject {
+public:
+    CModel();
+    ~CModel() override;  // Clear
+
+    bool SetName(const char* text) override;
+    // Releases nodes, work arrays, meshes and motion, then the name.
+    void Clear() override;
+    // Reads the node and mesh sections and allocates the work arrays.
+    virtual bool Read(CFileReader* file);
+    // Reads the file named by the model's name: materials (into the global
+    // lists, which must exist), nodes and meshes. False, with LoadError(),
+    // when the file cannot be opened or is refused. A GL context must be
+    // current (textures are created).
+    virtual bool Load();
+    // Reads a motion for this model and makes it the current one. Call
+    // DeleteMotion first: an old motion is not released here. False, with
+    // LoadError(), when the file cannot be opened or is refused; the model is
+    // then left without motion.
+    virtual bool LoadMotion(const char* path);
+    virtual void Draw();
+    virtual void Animate();
+    virtual void ComputeLighting();
+    void DeleteMotion();
+
+    // The shading level, in [0, 1], of a normal of the given node.
+    float ShadeNormal(int node, const CVector3* normal);
+    // The chrome texture coordinates (u, v) of a normal of the given node,
+    // recomputing the node's chrome axes once per frame.
+    void ComputeChromeUV(float* uvOut, int node, const CVector3* normal);
+
+    // Why the last Load or LoadMotion failed: "<what> (offset N)".
+    const std::string& LoadError() const { return loadError; }
+
+    int nodeCount;
+    CNode* nodes;                  // owned, in file order
+    CVector3* lightDirs;           // owned, per node: the light vector in node space
+    CMatrix34* worldMatrices;      // owned, per node: node-to-world of the current pose
+    std::uint32_t frameCounter;    // counts Draw calls
+    std::uint32_t* chromeStamps;   // owned, per node: frameCounter of the last chrome axes
+    CVector3* chromeAxisV;         // owned, per node
+    CVector3* chromeAxisU;         // owned, per node
+    int meshCount;
+    CMesh* meshes;                 // owned
+    CMotion* motion;               // owned; null without a motion
+    CMatrix34 rootMatrix;          // above every root: maps (x, y, z) to (x, z, -y)
+
+private:
+    // Sets the world matrices to the rest pose.
+    void PoseRest();
+
+    std::string loadError;
+};
+
+// Reads the material section into g_materialList (textures into
+// g_textureList). Both lists must exist.
+bool ReadMaterials(CFileReader* file);

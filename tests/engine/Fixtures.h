@@ -1,0 +1,45 @@
+// Small models, motions and images for the engine tests, written with the
+// same writers as the sample character, into a folder of their own.
+#pragma once
+
+#include <string>
+
+#include "tools/FileWriters.h"
+
+// A folder under /tmp, removed with everything in it when destroyed.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Writes bytes to the file name in the folder and returns its path.
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+namespace fixtures {
+
+// One untextured triangle: material "m", root node "root", mesh "tri" with
+// three vertices and one normal on node 0, one strip of three corners.
+writers::ModelSpec Triangle();
+
+// A model with a bit of everything: materials "skin" (texture "skin"),
+// "plain" (no texture), an empty material record; three nodes (a root, a
+// child, a second root); mesh "body" with two groups (a strip of 5, a fan of
+// 5, a strip of 0) and an empty mesh record, then mesh "cap".
+writers::ModelSpec Assorted();
+
+// A motion for Assorted's three nodes: keyCount keys per track, track 1
+// under track 0.
+writers::MotionSpec Motion(int keyCount);
+
+// A square true-colour image of the given side and depth (24 or 32), every
+// pixel stored as blue 10, green 20, red 30 (alpha 40).
+writers::TgaSpec Image(int side, int depth);
+
+}  // namespace fixtures
