@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "RunProcess.h"
+#include "tests/support/RunProcess.h"
 
 namespace {
 

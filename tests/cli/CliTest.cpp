@@ -2,7 +2,7 @@
 // description with and without a display.
 #include <gtest/gtest.h>
 
-#include "RunProcess.h"
+#include "tests/support/RunProcess.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "RunProcess.h"
+#include "tests/support/RunProcess.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "engine/GlobalLists.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"

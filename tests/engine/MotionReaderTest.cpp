@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "engine/GlobalLists.h"
 #include "engine/Model.h"
 #include "engine/Motion.h"

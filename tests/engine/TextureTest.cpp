@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 #include "engine/FileLookup.h"
 #include "engine/FileReader.h"
 #include "engine/Material.h"

@@ -12,6 +12,8 @@ struct ProcessResult {
 };
 
 // Runs program with arguments; environment entries "NAME=value" are added,
-// and "NAME" alone (no '=') removes a variable.
+// and "NAME" alone (no '=') removes a variable. A non-empty workingDirectory
+// is where the program starts.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         const std::string& workingDirectory = std::string());

@@ -1,0 +1,36 @@
+// Model files: every input is either refused with a reason or loads into a
+// model that can be posed, lit and drawn.
+#include <cstdint>
+#include <cstdio>
+
+#include "FuzzSupport.h"
+#include "engine/FileReader.h"
+#include "engine/GlobalLists.h"
+#include "engine/Material.h"
+#include "engine/Model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    static bool prepared = (PrepareEngine(), true);
+    (void)prepared;
+    std::FILE* file = OpenBytes(data, size);
+    if (!file) return 0;
+    {
+        CreateGlobalLists();
+        CModel model;
+        CFileReader reader(file, static_cast<std::int64_t>(size));
+        if (ReadMaterials(&reader) && model.Read(&reader)) {
+            // Switch every material feature on, so chrome and blending paths run.
+            for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
+                auto* material = static_cast<CMaterial*>(obj);
+                material->chrome = material->blend = material->alphaTest = 1;
+            }
+            Exercise(model);
+        } else if (reader.Reason().empty()) {
+            __builtin_trap();  // every refusal has a reason
+        }
+        model.Clear();
+        DestroyGlobalLists();
+    }
+    std::fclose(file);
+    return 0;
+}

@@ -1,0 +1,65 @@
+// Motion files, read for a fixed skeleton and played at several frames.
+#include <cstdint>
+#include <cstdio>
+
+#include "FuzzSupport.h"
+#include "engine/FileReader.h"
+#include "engine/GlobalLists.h"
+#include "engine/Model.h"
+#include "engine/Motion.h"
+#include "tools/FileWriters.h"
+
+namespace {
+
+// A 20-node chain with one mesh on it, loaded once: enough nodes for the
+// sample motions, which seed the corpus.
+CModel& Skeleton() {
+    static CModel* model = [] {
+        writers::ModelSpec spec;
+        writers::MaterialSpec material;
+        material.name = "m";
+        spec.materials.push_back(material);
+        for (int i = 0; i < 20; ++i) spec.nodes.push_back(writers::NodeSpec{"n", i - 1, {0, 1, 0}, {}});
+        writers::MeshSpec mesh;
+        mesh.name = "mesh";
+        mesh.vertexNodes = {0, 2, 4};
+        mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh.normalNodes = {3};
+        mesh.normals = {{0, 0, 1}};
+        writers::GroupSpec group;
+        group.material = "m";
+        group.normalCount = 1;
+        group.strips = {writers::StripSpec::Strip({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}})};
+        mesh.groups = {group};
+        spec.meshes.push_back(mesh);
+        const std::vector<std::uint8_t> bytes = writers::WriteModel(spec).bytes;
+
+        PrepareEngine();
+        CreateGlobalLists();
+        auto* loaded = new CModel;
+        std::FILE* file = OpenBytes(bytes.data(), bytes.size());
+        CFileReader reader(file, static_cast<std::int64_t>(bytes.size()));
+        if (!ReadMaterials(&reader) || !loaded->Read(&reader)) __builtin_trap();
+        std::fclose(file);
+        return loaded;
+    }();
+    return *model;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    CModel& model = Skeleton();
+    std::FILE* file = OpenBytes(data, size);
+    if (!file) return 0;
+    CFileReader reader(file, static_cast<std::int64_t>(size));
+    model.motion = new CMotion;
+    if (model.motion->Read(&reader, model.nodeCount)) {
+        Exercise(model);
+    } else if (reader.Reason().empty()) {
+        __builtin_trap();
+    }
+    model.DeleteMotion();
+    std::fclose(file);
+    return 0;
+}

@@ -1,0 +1,142 @@
+// `anvara --info` as a process: what it prints for good files, the one line
+// it prints for a refused one, and the JSON interface.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/Fixtures.h"
+#include "tests/support/RunProcess.h"
+
+namespace {
+
+const std::string kAnvara = ANVARA_BINARY;
+
+class Info : public ::testing::Test {
+protected:
+    ProcessResult Run(const std::vector<std::string>& arguments, const std::string& cwd = std::string()) {
+        return RunProcess(kAnvara, arguments, {"DISPLAY"}, cwd.empty() ? folder.Path() : cwd);
+    }
+    TempFolder folder;
+};
+
+TEST_F(Info, TriangleAsJsonExactly) {
+    folder.Write("tri.mby", writers::WriteModel(fixtures::Triangle()).bytes);
+    const ProcessResult result = Run({"--info", "tri.mby", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "{\"kind\": \"model\", \"file\": \"tri.mby\", \"materials\": [{\"index\": 0, \"name\": \"m\", "
+              "\"ambient\": [0.2, 0.2, 0.2, 1], \"diffuse\": [0.8, 0.8, 0.8, 1], \"specular\": [0, 0, 0, 1], "
+              "\"shininess\": 0, \"texture\": null}], \"textures\": [], \"nodes\": [{\"name\": \"root\", \"parent\": "
+              "-1, \"position\": [0, 0, 0], \"rotation\": [0, 0, 0, 1]}], \"meshes\": [{\"name\": \"tri\", "
+              "\"vertexCount\": 3, \"normalCount\": 1, \"triangleCount\": 1, \"groups\": [{\"material\": \"m\", "
+              "\"normalCount\": 1, \"strips\": [3]}]}], \"warnings\": []}\n");
+}
+
+TEST_F(Info, TexturesResolveAgainstTheModelsFolderNotTheWorkingOne) {
+    ASSERT_EQ(mkdir((folder.Path() + "/models").c_str(), 0755), 0);
+    folder.Write("models/a.mby", writers::WriteModel(fixtures::Assorted()).bytes);
+    folder.Write("models/SKIN.TGA", writers::WriteTga(fixtures::Image(32, 32)));
+    folder.Write("skin.tga", writers::WriteTga(fixtures::Image(16, 24)));  // must not be the one used
+    folder.Write("m.key", writers::WriteMotion(fixtures::Motion(4)).bytes);
+    const ProcessResult result = Run({"--info", "models/a.mby", "--motion", "m.key", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\"textures\": [{\"name\": \"skin\", \"width\": 32, \"height\": 32, \"depth\": 32}]"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\"motion\": {\"file\": \"m.key\", \"keyCount\": 4, \"trackCount\": 3}"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("\"name\": null, \"ambient\": [0, 0, 0, 0]"), std::string::npos);
+    EXPECT_NE(result.out.find("\"strips\": [-5, 0]"), std::string::npos);
+    EXPECT_EQ(result.out.find("\"pose\""), std::string::npos);
+}
+
+TEST_F(Info, WarningsListEveryBoxAndEveryQuietRefusal) {
+    writers::ModelSpec spec = fixtures::Triangle();
+    writers::MaterialSpec a, b, c;
+    a.name = "a";
+    a.texture = "gone";
+    b.name = "b";
+    b.texture = "gone";
+    c.name = "c";
+    c.texture = "packed";
+    spec.materials = {a, b, c, spec.materials[0]};
+    folder.Write("w.mby", writers::WriteModel(spec).bytes);
+    writers::TgaSpec rle = fixtures::Image(16, 24);
+    rle.imageType = 10;
+    folder.Write("packed.tga", writers::WriteTga(rle));
+
+    const ProcessResult json = Run({"--info", "w.mby", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err, "");
+    EXPECT_NE(json.out.find("\"warnings\": [\"gone.tga File Not Found!!!\", \"gone.tga File Not Found!!!\", "
+                            "\"packed.tga: RLE images are not supported (offset 2)\"]"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"a\", \"ambient\": [0.2, 0.2, 0.2, 1], \"diffuse\": [0.8, 0.8, 0.8, 1], "
+                            "\"specular\": [0, 0, 0, 1], \"shininess\": 0, \"texture\": null"),
+              std::string::npos);
+
+    const ProcessResult text = Run({"--info", "w.mby"});
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("  warnings:\n    gone.tga File Not Found!!!\n    gone.tga File Not Found!!!\n"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(Info, RefusedFilesAreOneLineAndStatusOne) {
+    writers::WrittenFile broken = writers::WriteModel(fixtures::Assorted());
+    broken.PatchInt32("mesh 0 group 0 strip 0 corner 3 vertex", 120);
+    folder.Write("broken.mby", broken.bytes);
+    folder.Write("good.mby", writers::WriteModel(fixtures::Assorted()).bytes);
+    writers::WrittenFile badMotion = writers::WriteMotion(fixtures::Motion(2));
+    badMotion.PatchInt32("keyCount", 0);
+    folder.Write("bad.key", badMotion.bytes);
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string err;
+    } rows[] = {
+        {{"--info", "broken.mby"},
+         "anvara: broken.mby: mesh 0 \"body\": group 0, strip 0: corner 3 names vertex 120 of 6 (offset " +
+             std::to_string(broken.Offset("mesh 0 group 0 strip 0 corner 3 vertex")) + ")\n"},
+        {{"--info", "absent.mby", "--json"}, "anvara: absent.mby: cannot be opened (No such file or directory)\n"},
+        {{"--info", "good.mby", "--motion", "bad.key"}, "anvara: bad.key: keyCount 0 is not positive (offset 0)\n"},
+        {{"--info", "bad.key", "--json"}, "anvara: bad.key: keyCount 0 is not positive (offset 0)\n"},
+        {{"--info", "."}, "anvara: .: is not a regular file\n"},
+    };
+    for (const Row& row : rows) {
+        const ProcessResult result = Run(row.arguments);
+        EXPECT_EQ(result.status, 1) << row.arguments[1];
+        EXPECT_EQ(result.out, "") << row.arguments[1];
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+TEST_F(Info, MotionAlone) {
+    folder.Write("m.key", writers::WriteMotion(fixtures::Motion(7)).bytes);
+    const ProcessResult json = Run({"--info", "m.key", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"kind\": \"motion\", \"file\": \"m.key\", \"keyCount\": 7, \"trackCount\": 3, \"parents\": [-1, 0, "
+              "-1]}\n");
+    const ProcessResult text = Run({"--info", "m.key"});
+    EXPECT_EQ(text.out, "m.key: motion\n  keys: 7\n  tracks: 3\n");
+}
+
+TEST_F(Info, NamesAreDecodedAndEscaped) {
+    writers::ModelSpec spec = fixtures::Triangle();
+    spec.nodes[0].name = "\xB8\xD3\xB8\xAE";         // "머리" (head) in code page 949
+    spec.meshes[0].name = "say \"hi\"\\\t\x01";      // quotes, backslash and control characters
+    spec.materials[0].name = "\xED\x94\xBC\xEB\xB6\x80";  // "피부" (skin), already UTF-8
+    spec.meshes[0].groups[0].material = spec.materials[0].name;
+    folder.Write("n.mby", writers::WriteModel(spec).bytes);
+    const ProcessResult result = Run({"--info", "n.mby", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\"nodes\": [{\"name\": \"\xEB\xA8\xB8\xEB\xA6\xAC\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"name\": \"say \\\"hi\\\"\\\\\\t\\u0001\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"material\": \"\xED\x94\xBC\xEB\xB6\x80\""), std::string::npos);
+}
+
+}  // namespace
