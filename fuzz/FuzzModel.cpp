@@ -8,6 +8,7 @@
 #include "engine/GlobalLists.h"
 #include "engine/Material.h"
 #include "engine/Model.h"
+#include "engine/ObjectList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static bool prepared = (PrepareEngine(), true);
