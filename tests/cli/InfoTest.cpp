@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/Fixtures.h"
@@ -137,6 +138,32 @@ TEST_F(Info, NamesAreDecodedAndEscaped) {
     EXPECT_NE(result.out.find("\"nodes\": [{\"name\": \"\xEB\xA8\xB8\xEB\xA6\xAC\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"name\": \"say \\\"hi\\\"\\\\\\t\\u0001\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"material\": \"\xED\x94\xBC\xEB\xB6\x80\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample character that scripts/run opens.
+TEST(Samples, HeroLoadsCleanlyWithBothMotions) {
+    const std::string folder = ANVARA_SAMPLES_DIR;
+    const ProcessResult model = RunProcess(kAnvara, {"--info", folder + "/hero.mby", "--json"});
+    ASSERT_EQ(model.status, 0) << model.err;
+    EXPECT_NE(model.out.find("\"warnings\": []"), std::string::npos);
+    EXPECT_NE(model.out.find("\"width\": 128, \"height\": 128, \"depth\": 24"), std::string::npos) << model.out;
+    EXPECT_NE(model.out.find("\"width\": 64, \"height\": 64, \"depth\": 32"), std::string::npos);
+
+    const ProcessResult summary = RunProcess(kAnvara, {"--info", folder + "/hero.mby"});
+    EXPECT_NE(summary.out.find("  nodes: 17\n  meshes: 2\n"), std::string::npos) << summary.out;
+    for (const char* motion : {"walk.key", "wave.key"}) {
+        const ProcessResult result =
+            RunProcess(kAnvara, {"--info", folder + "/hero.mby", "--motion", folder + "/" + motion, "--json"});
+        ASSERT_EQ(result.status, 0) << motion << ": " << result.err;
+        const size_t at = result.out.find("\"keyCount\": ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_GE(std::atoi(result.out.c_str() + at + 12), 30) << motion;
+        EXPECT_NE(result.out.find("\"trackCount\": 17}"), std::string::npos) << motion;
+    }
 }
 
 }  // namespace
