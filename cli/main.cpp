@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "GlInfo.h"
 #include "InfoCommand.h"
+#include "RenderCommand.h"
 #include "WindowLauncher.h"
 
 #ifndef ANVARA_VERSION
@@ -30,8 +31,7 @@ int main(int argc, char** argv) {
         case Verb::Info:
             return RunInfo(line, stdout, stderr);
         case Verb::Render:
-            std::fprintf(stderr, "anvara: this verb is not available yet\n");
-            return 1;
+            return RunRender(line, stderr);
         case Verb::Window:
             break;
     }

@@ -120,3 +120,27 @@ TgaSpec Image(int side, int depth) {
 }
 
 }  // namespace fixtures
+
+#include "engine/GlobalLists.h"
+#include "engine/Model.h"
+#include "engine/Texture.h"
+
+namespace fixtures {
+
+bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& spec) {
+    model->Clear();
+    DestroyGlobalLists();
+    if (!CreateGlobalLists()) return false;
+    SetTextureFolder(folder.Path());
+    const std::string path = folder.Write("model.mby", writers::WriteModel(spec).bytes);
+    return model->SetName(path.c_str()) && model->Load();
+}
+
+bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& spec) {
+    model->DeleteMotion();
+    return model->LoadMotion(folder.Write("motion.key", writers::WriteMotion(spec).bytes).c_str());
+}
+
+writers::Quat Upright() { return {0.70710678f, 0, 0, 0.70710678f}; }
+
+}  // namespace fixtures

@@ -43,3 +43,20 @@ writers::MotionSpec Motion(int keyCount);
 writers::TgaSpec Image(int side, int depth);
 
 }  // namespace fixtures
+
+class CModel;
+
+namespace fixtures {
+
+// Writes spec into folder and loads it as the window does (clear, fresh
+// global lists, name, load), with textures looked up in folder.
+bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& spec);
+
+// Writes spec into folder and makes it model's motion.
+bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& spec);
+
+// The root rotation that cancels the model's root matrix, so that the node
+// below it is unrotated in the world.
+writers::Quat Upright();
+
+}  // namespace fixtures
