@@ -67,7 +67,7 @@ void Write(int side, int nodeCount, int keyCount) {
     }
     mesh.groups.push_back(std::move(group));
     model.meshes.push_back(std::move(mesh));
-    writers::SaveFile(name + ".mby", writers::WriteModel(model).bytes);
+    writers::SaveFile(name + ".mby", writers::WriteModel(model, false).bytes);
 
     if (keyCount > 0) {
         writers::MotionSpec motion;

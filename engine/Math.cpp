@@ -65,8 +65,6 @@ float Vec3Normalize(CVector3* v) {
     return length;
 }
 
-float Vec3Dot(const CVector3* a, const CVector3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
-
 void Vec3Cross(const CVector3* a, const CVector3* b, CVector3* out) {
     out->x = a->y * b->z - a->z * b->y;
     out->y = a->z * b->x - a->x * b->z;
@@ -256,18 +254,6 @@ void MatMultiply(const CMatrix34* a, const CMatrix34* b, CMatrix34* out) {
             out->m[r][c] = a->m[r][0] * b->m[0][c] + a->m[r][1] * b->m[1][c] + a->m[r][2] * b->m[2][c];
         out->m[r][3] = a->m[r][0] * b->m[0][3] + a->m[r][1] * b->m[1][3] + a->m[r][2] * b->m[2][3] + a->m[r][3];
     }
-}
-
-void MatTransformPoint(const CVector3* p, const CMatrix34* m, CVector3* out) {
-    out->x = m->m[0][0] * p->x + m->m[0][1] * p->y + m->m[0][2] * p->z + m->m[0][3];
-    out->y = m->m[1][0] * p->x + m->m[1][1] * p->y + m->m[1][2] * p->z + m->m[1][3];
-    out->z = m->m[2][0] * p->x + m->m[2][1] * p->y + m->m[2][2] * p->z + m->m[2][3];
-}
-
-void MatRotateVector(const CVector3* v, const CMatrix34* m, CVector3* out) {
-    out->x = m->m[0][0] * v->x + m->m[0][1] * v->y + m->m[0][2] * v->z;
-    out->y = m->m[1][0] * v->x + m->m[1][1] * v->y + m->m[1][2] * v->z;
-    out->z = m->m[2][0] * v->x + m->m[2][1] * v->y + m->m[2][2] * v->z;
 }
 
 void MatLoadGL(const CMatrix34* m) {

@@ -44,7 +44,7 @@ bool Vec3Equal(const CVector3* a, const CVector3* b);
 // Normalises v and returns its length before; a zero vector stays as it is
 // and gives 0.
 float Vec3Normalize(CVector3* v);
-float Vec3Dot(const CVector3* a, const CVector3* b);
+inline float Vec3Dot(const CVector3* a, const CVector3* b);
 void Vec3Cross(const CVector3* a, const CVector3* b, CVector3* out);
 // Brings each of three angles (radians) into [-pi, pi): pi becomes -pi.
 void WrapAngles(CVector3* v);
@@ -85,8 +85,24 @@ void MatRotationY(float angle, CMatrix34* m);
 void MatRotationZ(float angle, CMatrix34* m);
 // out = a * b as affine transforms.
 void MatMultiply(const CMatrix34* a, const CMatrix34* b, CMatrix34* out);
-void MatTransformPoint(const CVector3* p, const CMatrix34* m, CVector3* out);
+inline void MatTransformPoint(const CVector3* p, const CMatrix34* m, CVector3* out);
 // The linear part only: no translation.
-void MatRotateVector(const CVector3* v, const CMatrix34* m, CVector3* out);
+inline void MatRotateVector(const CVector3* v, const CMatrix34* m, CVector3* out);
 // Replaces the current GL matrix with m (glLoadMatrixf, column-major).
 void MatLoadGL(const CMatrix34* m);
+
+// Defined here so they inline: they run per vertex and per normal every frame.
+
+inline float Vec3Dot(const CVector3* a, const CVector3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+
+inline void MatTransformPoint(const CVector3* p, const CMatrix34* m, CVector3* out) {
+    out->x = m->m[0][0] * p->x + m->m[0][1] * p->y + m->m[0][2] * p->z + m->m[0][3];
+    out->y = m->m[1][0] * p->x + m->m[1][1] * p->y + m->m[1][2] * p->z + m->m[1][3];
+    out->z = m->m[2][0] * p->x + m->m[2][1] * p->y + m->m[2][2] * p->z + m->m[2][3];
+}
+
+inline void MatRotateVector(const CVector3* v, const CMatrix34* m, CVector3* out) {
+    out->x = m->m[0][0] * v->x + m->m[0][1] * v->y + m->m[0][2] * v->z;
+    out->y = m->m[1][0] * v->x + m->m[1][1] * v->y + m->m[1][2] * v->z;
+    out->z = m->m[2][0] * v->x + m->m[2][1] * v->y + m->m[2][2] * v->z;
+}

@@ -50,7 +50,17 @@ void CModel::Animate() {
     for (int m = 0; m < meshCount; ++m) {
         CMesh& mesh = meshes[m];
         if (!mesh.visible) continue;
-        for (int v = 0; v < mesh.vertexCount; ++v)
-            MatTransformPoint(&mesh.vertices[v], &worldMatrices[mesh.vertexNodes[v]], &mesh.skinnedVertices[v]);
+        // Neighbouring vertices mostly share a node: a local copy of its
+        // matrix stays in registers, where the stores to skinnedVertices
+        // (which might alias worldMatrices) cannot make it reload.
+        int node = -1;
+        CMatrix34 world = {};
+        for (int v = 0; v < mesh.vertexCount; ++v) {
+            if (mesh.vertexNodes[v] != node) {
+                node = mesh.vertexNodes[v];
+                world = worldMatrices[node];
+            }
+            MatTransformPoint(&mesh.vertices[v], &world, &mesh.skinnedVertices[v]);
+        }
     }
 }

@@ -18,10 +18,9 @@ const float kLevelRange = 192.0f;    // up to 224 for normals facing against it
 const float kWrap = 1.5f;            // every d <= -0.5 gets the brightest level
 const float kFullScale = 255.0f;
 
-}  // namespace
-
-float CModel::ShadeNormal(int node, const CVector3* normal) {
-    float d = Vec3Dot(normal, &lightDirs[node]);
+// The shading intensity in [0, 1] for d, a normal's dot product with its
+// node's light vector.
+inline float ShadeLevel(float d) {
     if (d > 1) d = 1;
     const float t = (kWrap - 1 + d) / kWrap;
     float level = kAmbientLevel + kLevelRange;
@@ -30,6 +29,10 @@ float CModel::ShadeNormal(int node, const CVector3* normal) {
     if (level > kFullScale) level = kFullScale;
     return level / kFullScale;
 }
+
+}  // namespace
+
+float CModel::ShadeNormal(int node, const CVector3* normal) { return ShadeLevel(Vec3Dot(normal, &lightDirs[node])); }
 
 void CModel::ComputeChromeUV(float* uvOut, int node, const CVector3* normal) {
     if (chromeStamps[node] != frameCounter) {
@@ -64,15 +67,23 @@ void CModel::ComputeLighting() {
         const CVector3* normal = mesh.normals;
         const int* node = mesh.normalNodes;
         CVector3* lit = mesh.litColours;
+        // Locals, so that the stores to litColours cannot make them reload.
+        const float red = mesh.colour[0], green = mesh.colour[1], blue = mesh.colour[2];
+        int lightNode = -1;
+        CVector3 light = {0, 0, 0};
         for (int g = 0; g < mesh.groupCount; ++g) {
             const CMeshGroup& group = mesh.groups[g];
             const bool chrome = group.material->chrome != 0;
             for (int n = 0; n < group.normalCount; ++n, ++normal, ++node, ++lit) {
-                const float intensity = ShadeNormal(*node, normal);
+                if (*node != lightNode) {
+                    lightNode = *node;
+                    light = lightDirs[lightNode];
+                }
+                const float intensity = ShadeLevel(Vec3Dot(normal, &light));
                 if (chrome) ComputeChromeUV(mesh.chromeUVs[normal - mesh.normals], *node, normal);
-                lit->x = intensity * mesh.colour[0];
-                lit->y = intensity * mesh.colour[1];
-                lit->z = intensity * mesh.colour[2];
+                lit->x = intensity * red;
+                lit->y = intensity * green;
+                lit->z = intensity * blue;
             }
         }
     }

@@ -85,8 +85,11 @@ namespace {
 struct Recorder {
     ByteWriter out;
     std::map<std::string, size_t> offsets;
+    bool recording = true;
 
-    void Mark(const std::string& field) { offsets[field] = out.Size(); }
+    void Mark(const std::string& field) {
+        if (recording) offsets[field] = out.Size();
+    }
 };
 
 void WriteMesh(Recorder& r, const MeshSpec& mesh, const std::string& at) {
@@ -142,8 +145,9 @@ void WriteMesh(Recorder& r, const MeshSpec& mesh, const std::string& at) {
 
 }  // namespace
 
-WrittenFile WriteModel(const ModelSpec& model) {
+WrittenFile WriteModel(const ModelSpec& model, bool recordOffsets) {
     Recorder r;
+    r.recording = recordOffsets;
     r.Mark("materialCount");
     r.out.Int32(static_cast<std::int32_t>(model.materials.size()));
     for (size_t i = 0; i < model.materials.size(); ++i) {

@@ -110,7 +110,8 @@ struct WrittenFile {
     void Truncate(size_t size) { bytes.resize(size); }
 };
 
-WrittenFile WriteModel(const ModelSpec& model);
+// Large models can leave the offsets out (they cost a map entry a field).
+WrittenFile WriteModel(const ModelSpec& model, bool recordOffsets = true);
 
 struct KeySpec {
     Vec3 position;
