@@ -6,6 +6,7 @@
 #include "PngFile.h"
 #include "SceneLoading.h"
 #include "engine/Camera.h"
+#include "engine/Frame.h"
 #include "engine/GlobalLists.h"
 #include "engine/Mesh.h"
 #include "engine/Model.h"
@@ -80,12 +81,7 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     }
     context.SetViewport(0, 0, line.width, line.height);
     context.SetPerspective(line.width, line.height, 60);
-    context.Clear();
-    camera.Apply();
-    model.Animate();
-    model.ComputeLighting();
-    model.Draw();
-    context.EndFrame();
+    RenderFrame(&context, &camera, &model);
 
     const std::vector<std::uint8_t> rgb = TopDownRgb(surface);
     model.Clear();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Camera.h"
+#include "engine/Frame.h"
 #include "engine/GlobalLists.h"
 #include "engine/Mesh.h"
 #include "engine/Model.h"
@@ -82,14 +83,7 @@ protected:
         Frame();
     }
 
-    void Frame() {
-        context.Clear();
-        camera.Apply();
-        model.Animate();
-        model.ComputeLighting();
-        model.Draw();
-        context.EndFrame();
-    }
+    void Frame() { RenderFrame(&context, &camera, &model); }
 
     // (x, y) from the top left of the picture; the buffer's first row is its bottom.
     Pixel At(int x, int y) const {
