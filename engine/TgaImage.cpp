@@ -1,5 +1,5 @@
 // The 18-byte Targa header, little-endian: ID length (1), colour-map type (1),
-// image type (1), colour-map specification (5), x and y origin (2 + 2),
+// image type (1), colour-map fields (5), x and y origin (2 + 2),
 // width (2), height (2), pixel depth (1), image descriptor (1). The ID field
 // follows, then width * height * depth / 8 pixel bytes, BGR(A) for colour.
 #include "TgaImage.h"

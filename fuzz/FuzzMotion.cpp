@@ -15,11 +15,11 @@ namespace {
 // sample motions, which seed the corpus.
 CModel& Skeleton() {
     static CModel* model = [] {
-        writers::ModelSpec spec;
+        writers::ModelSpec layout;
         writers::MaterialSpec material;
         material.name = "m";
-        spec.materials.push_back(material);
-        for (int i = 0; i < 20; ++i) spec.nodes.push_back(writers::NodeSpec{"n", i - 1, {0, 1, 0}, {}});
+        layout.materials.push_back(material);
+        for (int i = 0; i < 20; ++i) layout.nodes.push_back(writers::NodeSpec{"n", i - 1, {0, 1, 0}, {}});
         writers::MeshSpec mesh;
         mesh.name = "mesh";
         mesh.vertexNodes = {0, 2, 4};
@@ -31,8 +31,8 @@ CModel& Skeleton() {
         group.normalCount = 1;
         group.strips = {writers::StripSpec::Strip({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}})};
         mesh.groups = {group};
-        spec.meshes.push_back(mesh);
-        const std::vector<std::uint8_t> bytes = writers::WriteModel(spec).bytes;
+        layout.meshes.push_back(mesh);
+        const std::vector<std::uint8_t> bytes = writers::WriteModel(layout).bytes;
 
         PrepareEngine();
         CreateGlobalLists();

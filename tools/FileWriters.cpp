@@ -210,7 +210,7 @@ std::vector<std::uint8_t> WriteTga(const TgaSpec& image) {
     out.Byte(static_cast<std::uint8_t>(image.id.size()));
     out.Byte(image.colourMapType);
     out.Byte(image.imageType);
-    for (int i = 0; i < 5; ++i) out.Byte(0);  // colour-map specification
+    for (int i = 0; i < 5; ++i) out.Byte(0);  // colour-map fields
     for (int i = 0; i < 4; ++i) out.Byte(0);  // x and y origin
     out.Byte(static_cast<std::uint8_t>(image.width & 0xFF));
     out.Byte(static_cast<std::uint8_t>(image.width >> 8));

@@ -55,7 +55,7 @@ TEST_F(Info, TexturesResolveAgainstTheModelsFolderNotTheWorkingOne) {
 }
 
 TEST_F(Info, WarningsListEveryBoxAndEveryQuietRefusal) {
-    writers::ModelSpec spec = fixtures::Triangle();
+    writers::ModelSpec layout = fixtures::Triangle();
     writers::MaterialSpec a, b, c;
     a.name = "a";
     a.texture = "gone";
@@ -63,8 +63,8 @@ TEST_F(Info, WarningsListEveryBoxAndEveryQuietRefusal) {
     b.texture = "gone";
     c.name = "c";
     c.texture = "packed";
-    spec.materials = {a, b, c, spec.materials[0]};
-    folder.Write("w.mby", writers::WriteModel(spec).bytes);
+    layout.materials = {a, b, c, layout.materials[0]};
+    folder.Write("w.mby", writers::WriteModel(layout).bytes);
     writers::TgaSpec rle = fixtures::Image(16, 24);
     rle.imageType = 10;
     folder.Write("packed.tga", writers::WriteTga(rle));
@@ -127,12 +127,12 @@ TEST_F(Info, MotionAlone) {
 }
 
 TEST_F(Info, NamesAreDecodedAndEscaped) {
-    writers::ModelSpec spec = fixtures::Triangle();
-    spec.nodes[0].name = "\xB8\xD3\xB8\xAE";         // "머리" (head) in code page 949
-    spec.meshes[0].name = "say \"hi\"\\\t\x01";      // quotes, backslash and control characters
-    spec.materials[0].name = "\xED\x94\xBC\xEB\xB6\x80";  // "피부" (skin), already UTF-8
-    spec.meshes[0].groups[0].material = spec.materials[0].name;
-    folder.Write("n.mby", writers::WriteModel(spec).bytes);
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.nodes[0].name = "\xB8\xD3\xB8\xAE";         // "머리" (head) in code page 949
+    layout.meshes[0].name = "say \"hi\"\\\t\x01";      // quotes, backslash and control characters
+    layout.materials[0].name = "\xED\x94\xBC\xEB\xB6\x80";  // "피부" (skin), already UTF-8
+    layout.meshes[0].groups[0].material = layout.materials[0].name;
+    folder.Write("n.mby", writers::WriteModel(layout).bytes);
     const ProcessResult result = Run({"--info", "n.mby", "--json"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("\"nodes\": [{\"name\": \"\xEB\xA8\xB8\xEB\xA6\xAC\""), std::string::npos) << result.out;

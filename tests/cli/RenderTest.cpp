@@ -43,10 +43,10 @@ protected:
 
 TEST_F(Render, RowsGoTopFirstAtAnOddWidth) {
     // A triangle in the lower part of the view only.
-    writers::ModelSpec spec = fixtures::Triangle();
-    spec.nodes[0].rotation = fixtures::Upright();
-    spec.meshes[0].vertices = {{-1, -2.5f, 0}, {0, -1.5f, 0}, {1, -2.5f, 0}};
-    folder.Write("low.mby", writers::WriteModel(spec).bytes);
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.nodes[0].rotation = fixtures::Upright();
+    layout.meshes[0].vertices = {{-1, -2.5f, 0}, {0, -1.5f, 0}, {1, -2.5f, 0}};
+    folder.Write("low.mby", writers::WriteModel(layout).bytes);
     const ProcessResult result = Run({"--render", "low.mby", "--size", "101x77", "--output", "low.png"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
@@ -121,9 +121,9 @@ TEST_F(Render, RefusalsAreOneLine) {
 }
 
 TEST_F(Render, MissingTexturesAreWarningsNotFailures) {
-    writers::ModelSpec spec = fixtures::Triangle();
-    spec.materials[0].texture = "gone";
-    folder.Write("t.mby", writers::WriteModel(spec).bytes);
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.materials[0].texture = "gone";
+    folder.Write("t.mby", writers::WriteModel(layout).bytes);
     const ProcessResult result = Run({"--render", "t.mby", "--size", "31x17", "--output", "t.png"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "anvara: t.mby: warning: gone.tga File Not Found!!!\n");

@@ -37,9 +37,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl::LoadNullGLDriver());
         // Three nodes: a root, its child, and a second root; one mesh on them.
-        writers::ModelSpec spec = fixtures::Assorted();
-        spec.materials[0].texture.clear();
-        ASSERT_TRUE(fixtures::LoadModel(&model, folder, spec)) << model.LoadError();
+        writers::ModelSpec layout = fixtures::Assorted();
+        layout.materials[0].texture.clear();
+        ASSERT_TRUE(fixtures::LoadModel(&model, folder, layout)) << model.LoadError();
     }
     void TearDown() override {
         model.Clear();

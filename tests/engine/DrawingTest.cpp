@@ -23,13 +23,13 @@ using gl::GLCall;
 // One node; mesh "m" with the given normals, one group of one strip.
 writers::ModelSpec OneNode(const writers::Quat& rotation, const std::vector<writers::Vec3>& normals,
                            const writers::Vec3& position = {}) {
-    writers::ModelSpec spec = fixtures::Triangle();
-    spec.nodes[0].rotation = rotation;
-    spec.nodes[0].position = position;
-    spec.meshes[0].normals = normals;
-    spec.meshes[0].normalNodes.assign(normals.size(), 0);
-    spec.meshes[0].groups[0].normalCount = static_cast<int>(normals.size());
-    return spec;
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.nodes[0].rotation = rotation;
+    layout.nodes[0].position = position;
+    layout.meshes[0].normals = normals;
+    layout.meshes[0].normalNodes.assign(normals.size(), 0);
+    layout.meshes[0].groups[0].normalCount = static_cast<int>(normals.size());
+    return layout;
 }
 
 class Drawing : public ::testing::Test {
@@ -40,7 +40,7 @@ protected:
         model.Clear();
         DestroyGlobalLists();
     }
-    void Load(const writers::ModelSpec& spec) { ASSERT_TRUE(fixtures::LoadModel(&model, folder, spec)) << model.LoadError(); }
+    void Load(const writers::ModelSpec& layout) { ASSERT_TRUE(fixtures::LoadModel(&model, folder, layout)) << model.LoadError(); }
 
     TempFolder folder;
     CModel model;
@@ -100,8 +100,8 @@ TEST_F(Drawing, InvisibleMeshesAreLitButNeitherSkinnedNorDrawn) {
 }
 
 TEST_F(Drawing, ChromeAxesOncePerNodePerFrame) {
-    writers::ModelSpec spec = OneNode(fixtures::Upright(), {{1, 0, 0}, {0, 1, 0}}, {3, 0, 0});
-    Load(spec);
+    writers::ModelSpec layout = OneNode(fixtures::Upright(), {{1, 0, 0}, {0, 1, 0}}, {3, 0, 0});
+    Load(layout);
     auto* material = static_cast<CMaterial*>(g_materialList->head);
     material->chrome = 1;
     CMesh& mesh = model.meshes[0];
@@ -142,11 +142,11 @@ TEST_F(Drawing, ChromeAxesAreZeroAtTheOriginAndAlongTheViewAxis) {
 }
 
 TEST_F(Drawing, GLCallsForAFanAnEmptyStripAndAChromeGroup) {
-    writers::ModelSpec spec = fixtures::Triangle();
+    writers::ModelSpec layout = fixtures::Triangle();
     writers::MaterialSpec shiny;
     shiny.name = "shiny";
-    spec.materials.push_back(shiny);
-    writers::MeshSpec& mesh = spec.meshes[0];
+    layout.materials.push_back(shiny);
+    writers::MeshSpec& mesh = layout.meshes[0];
     mesh.normals = {{0, 0, 1}, {1, 0, 0}};
     mesh.normalNodes = {0, 0};
     mesh.groups[0].strips = {writers::StripSpec::Fan({{0, 0, 0.25f, 0.5f}, {1, 0, 1, 0}, {2, 0, 0, 1}}),
@@ -156,7 +156,7 @@ TEST_F(Drawing, GLCallsForAFanAnEmptyStripAndAChromeGroup) {
     chrome.normalCount = 1;
     chrome.strips = {writers::StripSpec::Strip({{2, 1, 5, 5}})};
     mesh.groups.push_back(chrome);
-    Load(spec);
+    Load(layout);
     static_cast<CMaterial*>(g_materialList->tail)->chrome = 1;
     CMesh& loaded = model.meshes[0];
     loaded.visible = 1;

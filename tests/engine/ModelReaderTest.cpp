@@ -159,7 +159,7 @@ TEST_F(ModelReader, WorldMatricesStartAsTheRestPose) {
 
 TEST_F(ModelReader, MaterialsShareTexturesByExactName) {
     WriteSkinImage();
-    writers::ModelSpec spec = fixtures::Triangle();
+    writers::ModelSpec layout = fixtures::Triangle();
     writers::MaterialSpec a, b, c;
     a.name = "a";
     a.texture = "skin";
@@ -167,10 +167,10 @@ TEST_F(ModelReader, MaterialsShareTexturesByExactName) {
     b.texture = "skin";
     c.name = "c";
     c.texture = "SKIN";  // another texture, read from the same file
-    spec.materials = {a, b, c, spec.materials[0]};
+    layout.materials = {a, b, c, layout.materials[0]};
     std::vector<gl::GLCall> calls;
     gl::RecordGLCalls(&calls);
-    const bool loaded = Load(writers::WriteModel(spec).bytes);
+    const bool loaded = Load(writers::WriteModel(layout).bytes);
     gl::RecordGLCalls(nullptr);
     ASSERT_TRUE(loaded) << model.LoadError();
 
@@ -189,15 +189,15 @@ TEST_F(ModelReader, MaterialsShareTexturesByExactName) {
 }
 
 TEST_F(ModelReader, MissingImageShowsItsBoxForEveryMaterialThatNamesIt) {
-    writers::ModelSpec spec = fixtures::Triangle();
+    writers::ModelSpec layout = fixtures::Triangle();
     writers::MaterialSpec a, b;
     a.name = "a";
     a.texture = "gone";
     b.name = "b";
     b.texture = "gone";
-    spec.materials.push_back(a);
-    spec.materials.push_back(b);
-    ASSERT_TRUE(Load(writers::WriteModel(spec).bytes)) << model.LoadError();
+    layout.materials.push_back(a);
+    layout.materials.push_back(b);
+    ASSERT_TRUE(Load(writers::WriteModel(layout).bytes)) << model.LoadError();
     EXPECT_EQ(boxes, (std::vector<std::string>{"gone.tga File Not Found!!!", "gone.tga File Not Found!!!"}));
     EXPECT_EQ(g_materialList->count, 3);
     EXPECT_EQ(g_textureList->count, 0);

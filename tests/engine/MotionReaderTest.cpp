@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(MotionReader, KeysAndParentsLandInTheirTracks) {
-    writers::MotionSpec spec = fixtures::Motion(30);
-    spec.tracks[2].keys[29].rotation = {0, 1, 0, 0};
-    const WrittenFile file = writers::WriteMotion(spec);
+    writers::MotionSpec layout = fixtures::Motion(30);
+    layout.tracks[2].keys[29].rotation = {0, 1, 0, 0};
+    const WrittenFile file = writers::WriteMotion(layout);
     ASSERT_EQ(file.bytes.size(), 8u + 3u * (4u + 28u * 30u));
     ASSERT_TRUE(LoadMotion(file)) << model.LoadError();
     ASSERT_NE(model.motion, nullptr);

@@ -66,19 +66,19 @@ protected:
     }
 
     writers::ModelSpec Scene(std::vector<writers::MeshSpec> meshes) {
-        writers::ModelSpec spec;
+        writers::ModelSpec layout;
         writers::MaterialSpec plain, textured;
         plain.name = "plain";
         textured.name = "textured";
         textured.texture = "orange";
-        spec.materials = {plain, textured};
-        spec.nodes.push_back({"root", -1, {}, fixtures::Upright()});
-        spec.meshes = std::move(meshes);
-        return spec;
+        layout.materials = {plain, textured};
+        layout.nodes.push_back({"root", -1, {}, fixtures::Upright()});
+        layout.meshes = std::move(meshes);
+        return layout;
     }
 
-    void Draw(const writers::ModelSpec& spec) {
-        ASSERT_TRUE(fixtures::LoadModel(&model, folder, spec)) << model.LoadError();
+    void Draw(const writers::ModelSpec& layout) {
+        ASSERT_TRUE(fixtures::LoadModel(&model, folder, layout)) << model.LoadError();
         for (int m = 0; m < model.meshCount; ++m) model.meshes[m].visible = 1;
         Frame();
     }

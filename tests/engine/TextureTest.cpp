@@ -22,7 +22,7 @@ namespace {
 
 using gl::GLCall;
 
-// Reads an image written from spec, as CTexture does.
+// Reads an image written from layout, as CTexture does.
 bool ReadImage(const TempFolder& folder, const std::vector<std::uint8_t>& bytes, TgaImage* image,
                std::string* reason) {
     const std::string path = folder.Write("image.tga", bytes);
@@ -105,11 +105,11 @@ TEST(TgaImage, RefusedKinds) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        writers::TgaSpec spec = fixtures::Image(16, 24);
-        row.change(spec);
+        writers::TgaSpec layout = fixtures::Image(16, 24);
+        row.change(layout);
         TgaImage image;
         std::string reason;
-        EXPECT_FALSE(ReadImage(folder, writers::WriteTga(spec), &image, &reason));
+        EXPECT_FALSE(ReadImage(folder, writers::WriteTga(layout), &image, &reason));
         EXPECT_EQ(reason, row.reason);
     }
     // A header that claims an ID field past the end of the file.
@@ -207,9 +207,9 @@ TEST_F(Textures, FormatFollowsTheDepth) {
 
 TEST_F(Textures, MissingAndRefusedImages) {
     folder.Write("rle.tga", writers::WriteTga([] {
-                     writers::TgaSpec spec = fixtures::Image(16, 24);
-                     spec.imageType = 10;
-                     return spec;
+                     writers::TgaSpec layout = fixtures::Image(16, 24);
+                     layout.imageType = 10;
+                     return layout;
                  }()));
     CTexture missing, refused;
     ASSERT_TRUE(missing.SetName("sub\\gone"));

@@ -127,18 +127,18 @@ TgaSpec Image(int side, int depth) {
 
 namespace fixtures {
 
-bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& spec) {
+bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& layout) {
     model->Clear();
     DestroyGlobalLists();
     if (!CreateGlobalLists()) return false;
     SetTextureFolder(folder.Path());
-    const std::string path = folder.Write("model.mby", writers::WriteModel(spec).bytes);
+    const std::string path = folder.Write("model.mby", writers::WriteModel(layout).bytes);
     return model->SetName(path.c_str()) && model->Load();
 }
 
-bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& spec) {
+bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& layout) {
     model->DeleteMotion();
-    return model->LoadMotion(folder.Write("motion.key", writers::WriteMotion(spec).bytes).c_str());
+    return model->LoadMotion(folder.Write("motion.key", writers::WriteMotion(layout).bytes).c_str());
 }
 
 writers::Quat Upright() { return {0.70710678f, 0, 0, 0.70710678f}; }

@@ -48,12 +48,12 @@ class CModel;
 
 namespace fixtures {
 
-// Writes spec into folder and loads it as the window does (clear, fresh
+// Writes layout into folder and loads it as the window does (clear, fresh
 // global lists, name, load), with textures looked up in folder.
-bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& spec);
+bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& layout);
 
-// Writes spec into folder and makes it model's motion.
-bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& spec);
+// Writes layout into folder and makes it model's motion.
+bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& layout);
 
 // The root rotation that cancels the model's root matrix, so that the node
 // below it is unrotated in the world.
