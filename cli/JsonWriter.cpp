@@ -115,11 +115,3 @@ void JsonWriter::Number(float value) {
     const auto result = std::to_chars(text, text + sizeof text, value);
     Put(text, static_cast<size_t>(result.ptr - text));
 }
-
-void JsonWriter::Boolean(bool value) {
-    BeforeValue();
-    if (value)
-        Put("true", 4);
-    else
-        Put("false", 5);
-}

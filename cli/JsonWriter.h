@@ -24,7 +24,6 @@ public:
     // The shortest decimal that reads back to the same float; null when the
     // value is not finite.
     void Number(float value);
-    void Boolean(bool value);
     // Flushes the buffered text.
     void Flush();
 

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "GLDriverState.h"
@@ -108,7 +109,7 @@ int ProbeGlideBoards() {
         alignas(int) unsigned char info[4096] = {};
         queryBoards(info);
         int boards = 0;
-        __builtin_memcpy(&boards, info, sizeof boards);
+        std::memcpy(&boards, info, sizeof boards);
         result = boards >= 1 ? 1 : 0;
     }
     dlclose(glide);
