@@ -56,12 +56,10 @@ void FetchEntry(void* module, const char* name, Proc& entry) {
     entry = reinterpret_cast<Proc>(GetGLProc(module, name));
 }
 
-void FetchDriverEntries(void* module) {
+void FetchContextEntries(void* module) {
 #define GL_FETCH(ret, name, params, args) FetchEntry(module, #name, name);
-#define GL_CORE_ENTRY GL_FETCH
 #define GL_CONTEXT_ENTRY GL_FETCH
 #include "GLFunctionList.h"
-#undef GL_CORE_ENTRY
 #undef GL_CONTEXT_ENTRY
 #undef GL_FETCH
 }
@@ -76,6 +74,14 @@ void FetchPixelFormatEntries(void* module) {
 }
 
 }  // namespace
+
+void FetchCoreEntries(void* module) {
+#define GL_FETCH(ret, name, params, args) FetchEntry(module, #name, name);
+#define GL_CORE_ENTRY GL_FETCH
+#include "GLFunctionList.h"
+#undef GL_CORE_ENTRY
+#undef GL_FETCH
+}
 
 GLDriverState& DriverState() {
     static GLDriverState state;
@@ -163,7 +169,8 @@ int LoadGLDriver(int driver) {
     void* module = dlopen(library, RTLD_NOW | RTLD_LOCAL);
     if (!module) return 0;
 
-    FetchDriverEntries(module);
+    FetchCoreEntries(module);
+    FetchContextEntries(module);
     // The framebuffer configuration functions live in the same library as
     // the context functions under GLX, for both drivers.
     FetchPixelFormatEntries(module);

@@ -19,6 +19,10 @@ struct GLDriverState {
 
 GLDriverState& DriverState();
 
+// Fetches the OpenGL 1.1 entries from module in their order, one "ERROR"
+// box for each that is missing.
+void FetchCoreEntries(void* module);
+
 // Marks the table as loaded by a driver of the given kind.
 void MarkDriverLoaded(GLDriverKind kind, void* library, const char* libraryName);
 

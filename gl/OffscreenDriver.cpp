@@ -124,11 +124,7 @@ bool LoadOffscreenGLDriver(std::string* error) {
         return false;
     }
 
-#define GL_FETCH(ret, name, params, args) name = reinterpret_cast<name##Proc>(GetGLProc(module, #name));
-#define GL_CORE_ENTRY GL_FETCH
-#include "GLFunctionList.h"
-#undef GL_CORE_ENTRY
-#undef GL_FETCH
+    FetchCoreEntries(module);
 
     glXCreateNewContext = CreateContext;
     glXDestroyContext = DestroyContext;
