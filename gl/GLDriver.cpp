@@ -240,7 +240,6 @@ bool IsGLDriverLoaded() { return DriverState().loaded; }
 int GetGLDriverInUse() { return DriverState().driverInUse; }
 GLDriverKind GetGLDriverKind() { return DriverState().kind; }
 const char* GetLoadedGLLibrary() { return DriverState().libraryName.c_str(); }
-bool IsGenericAcceleratedFormat() { return DriverState().genericAccelerated; }
 
 void SetGLDriverLibraryForTesting(int index, const char* library) {
     if (index >= 0 && index < kDriverCount) g_driverLibraryOverride[index] = library ? library : "";

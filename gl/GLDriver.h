@@ -63,7 +63,6 @@ bool IsGLDriverLoaded();
 int GetGLDriverInUse();          // 0 or 1 after a window driver load
 GLDriverKind GetGLDriverKind();
 const char* GetLoadedGLLibrary();  // the library in use, "" for none
-bool IsGenericAcceleratedFormat();
 
 // For tests: points a driver of the list, or the Glide probe, at another
 // library (null restores the original).

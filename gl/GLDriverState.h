@@ -13,7 +13,6 @@ struct GLDriverState {
     int driverInUse = 0;      // the window driver finally loaded, after any fallback
     GLDriverKind kind = GLDriverKind::NotLoaded;
     std::string libraryName;
-    bool genericAccelerated = false;
     Display* contextDisplay = nullptr;  // the display the contexts were made on
 };
 
