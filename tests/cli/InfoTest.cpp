@@ -115,6 +115,41 @@ TEST_F(Info, RefusedFilesAreOneLineAndStatusOne) {
     }
 }
 
+TEST_F(Info, PoseAtAFrame) {
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.nodes[0].position = {0, 0, 1};  // under the root matrix: (0, 1, 0)
+    folder.Write("tri.mby", writers::WriteModel(layout).bytes);
+    writers::MotionSpec motion;
+    motion.keyCount = 4;
+    writers::TrackSpec track;
+    for (int k = 0; k < 4; ++k) track.keys.push_back({{static_cast<float>(k), 0, 0}, fixtures::Upright()});
+    motion.tracks.push_back(track);
+    folder.Write("slide.key", writers::WriteMotion(motion).bytes);
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string pose;
+    } rows[] = {
+        // Without a motion: the rest pose at frame 0 (the root matrix is a float
+        // quarter turn), the normal (0, 0, 1) sideways to the light.
+        {{"--frame", "5"},
+         "\"pose\": {\"frame\": 0, \"worldMatrices\": [[1, 0, 0, 0, 0, -4.371139e-08, 1, 1, 0, -1, "
+         "-4.371139e-08, -4.371139e-08]], \"skinnedVertices\": [[[0, 1, -4.371139e-08], [1, 1, -4.371139e-08], "
+         "[0, 0.99999994, -1]]], \"litColours\": [[[0.627451, 0.627451, 0.627451]]]}}"},
+        // Upright keys: world = identity turned back, sliding along x; the normal faces the light.
+        {{"--motion", "slide.key", "--frame", "2.25"}, "\"frame\": 2.25, \"worldMatrices\": [[1, 0, 0, 2.25, "},
+        {{"--motion", "slide.key", "--frame", "99"}, "\"frame\": 3, \"worldMatrices\": [[1, 0, 0, 3, "},
+        {{"--motion", "slide.key", "--frame", "-1"}, "\"frame\": 0, \"worldMatrices\": [[1, 0, 0, 0, "},
+        {{"--motion", "slide.key", "--frame", "1"}, "\"litColours\": [[[0.8784314, 0.8784314, 0.8784314]]]}}"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments{"--info", "tri.mby", "--json"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const ProcessResult result = Run(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(row.pose), std::string::npos) << result.out;
+    }
+}
+
 TEST_F(Info, MotionAlone) {
     folder.Write("m.key", writers::WriteMotion(fixtures::Motion(7)).bytes);
     const ProcessResult json = Run({"--info", "m.key", "--json"});
