@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/GlobalLists.h"
+#include "engine/Model.h"
+#include "engine/Texture.h"
+
 TempFolder::TempFolder() {
     char pattern[] = "/tmp/anvara-test-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
@@ -118,14 +122,6 @@ TgaSpec Image(int side, int depth) {
     for (int i = 0; i < side * side; ++i) image.pixels.insert(image.pixels.end(), pixel, pixel + depth / 8);
     return image;
 }
-
-}  // namespace fixtures
-
-#include "engine/GlobalLists.h"
-#include "engine/Model.h"
-#include "engine/Texture.h"
-
-namespace fixtures {
 
 bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec& layout) {
     model->Clear();

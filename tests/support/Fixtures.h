@@ -6,6 +6,8 @@
 
 #include "tools/FileWriters.h"
 
+class CModel;
+
 // A folder under /tmp, removed with everything in it when destroyed.
 class TempFolder {
 public:
@@ -41,12 +43,6 @@ writers::MotionSpec Motion(int keyCount);
 // A square true-colour image of the given side and depth (24 or 32), every
 // pixel stored as blue 10, green 20, red 30 (alpha 40).
 writers::TgaSpec Image(int side, int depth);
-
-}  // namespace fixtures
-
-class CModel;
-
-namespace fixtures {
 
 // Writes layout into folder and loads it as the window does (clear, fresh
 // global lists, name, load), with textures looked up in folder.
