@@ -8,6 +8,7 @@
 
 #include "FileReader.h"
 #include "MeshGroup.h"
+#include "ReleaseArray.h"
 #include "platform/TextEncoding.h"
 
 namespace {
@@ -70,22 +71,14 @@ CMesh::~CMesh() { CMesh::Clear(); }
 bool CMesh::SetName(const char* text) { return CNamedObject::SetName(text); }
 
 void CMesh::Clear() {
-    delete[] chromeUVs;
-    delete[] litColours;
-    delete[] skinnedVertices;
-    delete[] groups;
-    delete[] normals;
-    delete[] vertexNodes;
-    delete[] vertices;
-    delete[] normalNodes;
-    chromeUVs = nullptr;
-    litColours = nullptr;
-    skinnedVertices = nullptr;
-    groups = nullptr;
-    normals = nullptr;
-    vertexNodes = nullptr;
-    vertices = nullptr;
-    normalNodes = nullptr;
+    ReleaseArray(chromeUVs);
+    ReleaseArray(litColours);
+    ReleaseArray(skinnedVertices);
+    ReleaseArray(groups);
+    ReleaseArray(normals);
+    ReleaseArray(vertexNodes);
+    ReleaseArray(vertices);
+    ReleaseArray(normalNodes);
     vertexCount = normalCount = groupCount = 0;
     CNamedObject::Clear();
 }

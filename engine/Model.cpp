@@ -3,6 +3,7 @@
 #include "Mesh.h"
 #include "Motion.h"
 #include "Node.h"
+#include "ReleaseArray.h"
 
 namespace {
 
@@ -30,20 +31,13 @@ CModel::~CModel() { CModel::Clear(); }
 bool CModel::SetName(const char* text) { return CNamedObject::SetName(text); }
 
 void CModel::Clear() {
-    delete[] nodes;
-    delete[] worldMatrices;
-    delete[] lightDirs;
-    delete[] chromeStamps;
-    delete[] chromeAxisV;
-    delete[] chromeAxisU;
-    delete[] meshes;
-    nodes = nullptr;
-    worldMatrices = nullptr;
-    lightDirs = nullptr;
-    chromeStamps = nullptr;
-    chromeAxisV = nullptr;
-    chromeAxisU = nullptr;
-    meshes = nullptr;
+    ReleaseArray(nodes);
+    ReleaseArray(worldMatrices);
+    ReleaseArray(lightDirs);
+    ReleaseArray(chromeStamps);
+    ReleaseArray(chromeAxisV);
+    ReleaseArray(chromeAxisU);
+    ReleaseArray(meshes);
     nodeCount = 0;
     meshCount = 0;
     DeleteMotion();
