@@ -56,14 +56,8 @@ TEST_F(Info, TexturesResolveAgainstTheModelsFolderNotTheWorkingOne) {
 
 TEST_F(Info, WarningsListEveryBoxAndEveryQuietRefusal) {
     writers::ModelSpec layout = fixtures::Triangle();
-    writers::MaterialSpec a, b, c;
-    a.name = "a";
-    a.texture = "gone";
-    b.name = "b";
-    b.texture = "gone";
-    c.name = "c";
-    c.texture = "packed";
-    layout.materials = {a, b, c, layout.materials[0]};
+    layout.materials = {fixtures::Material("a", "gone"), fixtures::Material("b", "gone"),
+                        fixtures::Material("c", "packed"), layout.materials[0]};
     folder.Write("w.mby", writers::WriteModel(layout).bytes);
     writers::TgaSpec rle = fixtures::Image(16, 24);
     rle.imageType = 10;

@@ -160,14 +160,9 @@ TEST_F(ModelReader, WorldMatricesStartAsTheRestPose) {
 TEST_F(ModelReader, MaterialsShareTexturesByExactName) {
     WriteSkinImage();
     writers::ModelSpec layout = fixtures::Triangle();
-    writers::MaterialSpec a, b, c;
-    a.name = "a";
-    a.texture = "skin";
-    b.name = "b";
-    b.texture = "skin";
-    c.name = "c";
-    c.texture = "SKIN";  // another texture, read from the same file
-    layout.materials = {a, b, c, layout.materials[0]};
+    // "SKIN" is another texture, read from the same file.
+    layout.materials = {fixtures::Material("a", "skin"), fixtures::Material("b", "skin"),
+                        fixtures::Material("c", "SKIN"), layout.materials[0]};
     std::vector<gl::GLCall> calls;
     gl::RecordGLCalls(&calls);
     const bool loaded = Load(writers::WriteModel(layout).bytes);
@@ -190,13 +185,8 @@ TEST_F(ModelReader, MaterialsShareTexturesByExactName) {
 
 TEST_F(ModelReader, MissingImageShowsItsBoxForEveryMaterialThatNamesIt) {
     writers::ModelSpec layout = fixtures::Triangle();
-    writers::MaterialSpec a, b;
-    a.name = "a";
-    a.texture = "gone";
-    b.name = "b";
-    b.texture = "gone";
-    layout.materials.push_back(a);
-    layout.materials.push_back(b);
+    layout.materials.push_back(fixtures::Material("a", "gone"));
+    layout.materials.push_back(fixtures::Material("b", "gone"));
     ASSERT_TRUE(Load(writers::WriteModel(layout).bytes)) << model.LoadError();
     EXPECT_EQ(boxes, (std::vector<std::string>{"gone.tga File Not Found!!!", "gone.tga File Not Found!!!"}));
     EXPECT_EQ(g_materialList->count, 3);

@@ -137,6 +137,13 @@ bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSp
     return model->LoadMotion(folder.Write("motion.key", writers::WriteMotion(layout).bytes).c_str());
 }
 
+writers::MaterialSpec Material(const std::string& name, const std::string& texture) {
+    writers::MaterialSpec material;
+    material.name = name;
+    material.texture = texture;
+    return material;
+}
+
 writers::Quat Upright() { return {0.70710678f, 0, 0, 0.70710678f}; }
 
 }  // namespace fixtures

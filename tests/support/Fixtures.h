@@ -51,6 +51,9 @@ bool LoadModel(CModel* model, const TempFolder& folder, const writers::ModelSpec
 // Writes layout into folder and makes it model's motion.
 bool LoadMotion(CModel* model, const TempFolder& folder, const writers::MotionSpec& layout);
 
+// A material record named name, with the given texture name (none by default).
+writers::MaterialSpec Material(const std::string& name, const std::string& texture = std::string());
+
 // The root rotation that cancels the model's root matrix, so that the node
 // below it is unrotated in the world.
 writers::Quat Upright();
