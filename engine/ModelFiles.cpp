@@ -1,0 +1,41 @@
+#include "ModelFiles.h"
+
+#include "GlobalLists.h"
+#include "Model.h"
+#include "Texture.h"
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool LoadModelFile(CModel* model, const std::string& path, std::string* reason) {
+    model->Clear();
+    DestroyGlobalLists();
+    if (!CreateGlobalLists()) {
+        *reason = "out of memory";
+        return false;
+    }
+    // Texture names in a model are relative to its own folder; the working
+    // directory stays as it is, so other relative paths keep their meaning.
+    SetTextureFolder(FolderOf(path));
+    if (!model->SetName(path.c_str())) {
+        *reason = "out of memory";
+        return false;
+    }
+    if (!model->Load()) {
+        *reason = model->LoadError();
+        return false;
+    }
+    return true;
+}
+
+bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason) {
+    model->DeleteMotion();
+    if (!model->LoadMotion(path.c_str())) {
+        *reason = model->LoadError();
+        return false;
+    }
+    return true;
+}

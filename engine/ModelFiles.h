@@ -1,0 +1,20 @@
+// Opening a model or a motion file into a model: the one path the window and
+// the command line both take, so they accept and refuse the same files.
+#pragma once
+
+#include <string>
+
+class CModel;
+
+// The folder of path ("" for a bare file name, "/" for a file at the root).
+std::string FolderOf(const std::string& path);
+
+// Clears model, recreates the global lists and loads path, looking for
+// textures in path's folder. A GL driver must be loaded (and a context be
+// current for a real one). False with a one-line reason; the model is then
+// empty and the lists hold only what was read before the refusal.
+bool LoadModelFile(CModel* model, const std::string& path, std::string* reason);
+
+// Replaces model's motion with the one at path: the old motion is gone even
+// when the new one is refused. False with a reason.
+bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason);
