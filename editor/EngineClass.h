@@ -1,0 +1,138 @@
+// The bridge between the window and the engine: the one object, theEngine,
+// through which every window part reaches the model, the camera and the GL
+// context. It loads files by their extension, moves through a motion's
+// frames, draws, moves the camera and fills the work pane's lists; it reaches
+// the window only through CWorkPaneLink, CFrameBarLink and posted messages.
+// Everything runs on the user-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ColourRef.h"
+#include "engine/Camera.h"
+#include "engine/Model.h"
+#include "gl/RenderContext.h"
+
+class CFrameBarLink;
+class CMesh;
+class CTexture;
+class CWorkPaneLink;
+class QObject;
+
+// The frame value that makes SetFrame advance by one frame.
+constexpr float NEXT_FRAME = -2.0f;
+// The view's playback timer.
+constexpr int PLAY_TIMER_ID = 1;
+
+class CEngineClass {
+public:
+    CEngineClass();
+    virtual ~CEngineClass();
+
+    // Loads path by its extension, the text from the path's last ".":
+    // exactly ".key" or ".KEY" while a model is loaded replaces the motion,
+    // sets the frame bar's range to 0 ... keyCount - 1 and posts
+    // WM_FRAME_POSITION (1, keyCount); exactly ".mby" or ".MBY" replaces the
+    // model (the work pane's rows are emptied and the playing flag cleared
+    // first), refills the pane, empties its key list and resets the camera.
+    // Anything else, or a motion while no model is loaded, is refused with
+    // nothing changed. False with LastLoadError(); after a refused model no
+    // model is loaded, after a refused motion the model has none. Message
+    // boxes during the load may run a nested event loop: while a model loads,
+    // m_modelLoaded is 0 and SetFrame and Render do nothing.
+    bool LoadFile(const std::string& path);
+    // Why the last LoadFile failed, without the file's name: the reader's
+    // reason, "is not a .mby model or .key motion" or "no model is loaded".
+    const std::string& LastLoadError() const { return m_lastLoadError; }
+
+    // Sets the current frame, or advances it by one with wrap-around for
+    // NEXT_FRAME, poses and draws the model, and posts WM_FRAME_POSITION
+    // (the motion's frame, keyCount). Without a model, or while the model
+    // has no motion, it does nothing; when m_motionLoaded is 0 it first asks
+    // the work pane for LoadCheckedMotion(0). A frame equal to keyCount is
+    // ignored altogether; a frame outside [0, keyCount] other than
+    // NEXT_FRAME is stored but poses only while playing.
+    void SetFrame(float frame);
+    // Draws one frame (engine/Frame.h's RenderFrame) when a model is loaded.
+    void Render();
+
+    // Creates the GL context on dc and sets the program's GL defaults; false
+    // when the context cannot be made (then nothing draws).
+    bool CreateContext(gl::HDC dc);
+    void DestroyContext();
+    // Viewport and a 60-degree perspective for a view of width x height
+    // pixels.
+    void Resize(int width, int height);
+
+    // Camera moves, a degree or a world unit per pixel; none redraws.
+    void Rotate(int prevX, int newX, int prevY, int newY);
+    void Pan(int prevX, int newX, int prevY, int newY);
+    // Moves the camera amount / 50 units closer (integer quotient).
+    void Zoom(short amount);
+    // Unrotated, 5 units from the origin.
+    void ResetCamera();
+
+    // The current motion's key count; 0 without a motion.
+    int GetFrameCount() const;
+    // Sets mesh's red, green and blue from colour (alpha kept), then draws.
+    void SetMeshColour(COLORREF colour, CMesh* mesh);
+    void SetMeshVisible(CMesh* mesh, int visible);
+
+    // A swatch of a material colour's red, green and blue in the image list
+    // kind (SwatchList) of the work pane: appended when index is -1 (returns
+    // its index), else replacing image index (returns 0). Returns -1 without
+    // a work pane.
+    int MakeColourImage(const float* colour, int kind, int index);
+    // The swatch colour of a material colour: each component times 255,
+    // truncated toward zero, keeping its low 8 bits.
+    static COLORREF SwatchColour(const float* colour);
+
+    // Refill the work pane's lists from the loaded model (LoadFile calls
+    // them in this order after a model load).
+    void FillMaterialTree();
+    void FillNodeTree();
+    void FillMeshList();
+
+    // The GL name of a blend factor; "에러!" for one not in the table.
+    static const char* BlendFactorName(unsigned factor);
+    // Gives texture a new image: clears it, names it name and reads
+    // "<name>.tga", looked up in folder when folder is not empty (else where
+    // the model's textures are). Results are not examined; a missing image
+    // shows the loader's box. Does nothing for a null texture.
+    void ReplaceTexture(std::string name, CTexture* texture, const std::string& folder = std::string());
+
+    // Posts WM_REQUEST_REDRAW to m_pActiveView.
+    void RequestRedraw();
+
+    std::vector<std::string> m_textureFolders;  // settings "TGA%d", in order
+    int m_frameInterval;                        // playback timer period, ms
+    float m_currentFrame;                       // the frame last requested or reached
+    int m_motionLoaded;  // 1 from a motion load until the user ticks a key row
+    int m_modelLoaded;   // 1 while a model is loaded
+    unsigned* m_pEditedBlendFactor;  // the factor a blend menu edits; null after a model load starts
+    CFrameBarLink* m_pFrameBar;      // set by the key toolbar
+    std::string m_modelFolder;        // settings "MBY": File > Open starts here (UTF-8)
+    std::string m_textureFileFolder;  // where the texture dialog starts; nothing fills it
+    std::string m_motionFolder;       // settings "KEY": the key list's file dialog starts here
+    CCamera m_camera;
+    CRenderContext m_renderContext;
+    CModel m_model;                  // the model and its current motion
+    CWorkPaneLink* m_pWorkPane;      // set by the main frame
+    QObject* m_pMainWindow;          // receives WM_FRAME_POSITION; null: nobody
+    QObject* m_pActiveView;          // receives WM_REQUEST_REDRAW; null: nobody
+
+    CEngineClass(const CEngineClass&) = delete;
+    CEngineClass& operator=(const CEngineClass&) = delete;
+
+private:
+    bool LoadMotionByName(const std::string& path);
+    bool LoadModelByName(const std::string& path);
+    // Empties the pane's rows that point into the model and its lists.
+    void ForgetModelRows();
+    bool Refuse(const std::string& reason);
+
+    std::string m_lastLoadError;
+};
+
+extern CEngineClass theEngine;
