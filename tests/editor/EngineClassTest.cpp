@@ -258,8 +258,13 @@ TEST_F(BridgeTest, ARefusedModelLeavesNothingThatReachesTheOldOne) {
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(window.Take().empty());
 
-    EXPECT_FALSE(engine.LoadFile(folder.Path() + "/missing.mby"));
-    EXPECT_FALSE(engine.LastLoadError().empty());
+    // Files that cannot be read say why, as the reader puts it.
+    ASSERT_EQ(mkdir((folder.Path() + "/folder.mby").c_str(), 0700), 0);
+    for (const char* name : {"missing.mby", "folder.mby"}) {
+        EXPECT_FALSE(engine.LoadFile(folder.Path() + "/" + name)) << name;
+        EXPECT_FALSE(engine.LastLoadError().empty()) << name;
+        EXPECT_NE(engine.LastLoadError(), kNotAFile) << name;
+    }
 }
 
 TEST_F(BridgeTest, ATimerTickDuringALoadsMessageBoxDrawsNothing) {
