@@ -1,0 +1,56 @@
+// The registry file on disk: reading it, setting a damaged one aside,
+// locking it against other programs, and replacing it atomically. Used by
+// the registry store only.
+#pragma once
+
+#include <string>
+
+#include "platform/RegistryFormat.h"
+
+namespace platform {
+
+struct RegistryDiskRead {
+    enum State { Absent, Read, Damaged } state = Absent;
+    RegistryTree tree;   // when Read
+    std::string reason;  // when Damaged: why the file cannot be used
+};
+
+// Reads and parses the file at path without blocking (a FIFO or a folder in
+// its place is Damaged, not a hang). A missing file, or a missing folder on
+// its way, is Absent.
+RegistryDiskRead ReadRegistryFile(const std::string& path);
+
+// Renames the file at path to "<path>.damaged-<YYYYMMDD-HHMMSS>" (with a
+// number added when that name is taken). False with a reason when it
+// cannot.
+bool SetRegistryFileAside(const std::string& path, std::string* asideName, std::string* reason);
+
+// An exclusive lock on "<path>.lock" held for the lifetime of the object.
+// Creates the file's folder when missing. Error() is the errno that kept
+// the lock from being taken, 0 when it is held.
+class RegistryLock {
+public:
+    explicit RegistryLock(const std::string& path);
+    ~RegistryLock();
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+    int Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// Replaces the file at path with text: a temporary file beside it, written,
+// flushed to disk and renamed over it; temporaries that killed programs left
+// behind are removed first, so call it under the lock. Returns 0, or the
+// errno of the step that failed (the old file is then untouched).
+int ReplaceRegistryFile(const std::string& path, const std::string& text);
+
+// The result code a failed save reports for errno.
+LONG RegistryWriteResult(int error);
+
+// $XDG_CONFIG_HOME/anvara/registry, or ~/.config/anvara/registry.
+std::string DefaultRegistryFile();
+
+}  // namespace platform
