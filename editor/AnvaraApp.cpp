@@ -1,0 +1,124 @@
+#include "AnvaraApp.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "DocTemplate.h"
+#include "EngineClass.h"
+#include "MainFrm.h"
+#include "engine/GlobalLists.h"
+#include "gl/GLDriver.h"
+#include "platform/Registry.h"
+#include "res/Strings.h"
+
+using namespace platform;
+
+CAnvaraApp theApp;
+
+namespace {
+
+constexpr int kRecentFiles = 4;
+
+void SetDefaultValue(HKEY root, const std::string& subKey, const std::string& text) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(root, subKey.c_str(), 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                  static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+CAnvaraApp::CAnvaraApp() : m_driverLoaded(false) {}
+
+CAnvaraApp::~CAnvaraApp() = default;
+
+std::string CAnvaraApp::ProfileKey() {
+    return std::string("Software\\") + res::kRegistryKey + "\\" + res::kAppName;
+}
+
+void CAnvaraApp::RegisterShellFileTypes(const char* program) {
+    // The document type, with no file extension of its own: the desktop
+    // entry and the MIME types installed with the program tie .mby to it.
+    const std::string type = "Anvara.Document";
+    SetDefaultValue(HKEY_CLASSES_ROOT, type, "Motion Document");
+    SetDefaultValue(HKEY_CLASSES_ROOT, type + "\\DefaultIcon", std::string(program) + ",0");
+    SetDefaultValue(HKEY_CLASSES_ROOT, type + "\\shell\\open\\command", "\"" + std::string(program) + "\" \"%1\"");
+}
+
+bool CAnvaraApp::InitInstance(int argc, char** argv) {
+    m_pRecentFileList = std::make_unique<CRecentFileList>(ProfileKey().c_str(), kRecentFiles);
+    m_pRecentFileList->ReadList();
+
+    if (!gl::LoadGLDriver(0)) {
+        std::fprintf(stderr, "anvara: cannot load the OpenGL driver %s or it offers no usable window configuration\n",
+                     gl::GetGLDriverLibrary(0));
+        return false;
+    }
+    m_driverLoaded = true;
+
+    m_pDocTemplate = std::make_unique<CSingleDocTemplate>();
+    m_pDocTemplate->Document()->onAddToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
+    m_pDocTemplate->Document()->onRefused = [this](const std::string& path, const std::string& reason) {
+        if (CMainFrame* frame = m_pDocTemplate->Frame())
+            frame->SetPrompt(QFileInfo(QString::fromStdString(path)).fileName() + ": " + QString::fromStdString(reason));
+    };
+
+    const std::string file = argc > 1 ? argv[1] : "";
+    RegisterShellFileTypes(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString().c_str());
+
+    if (!m_pDocTemplate->OpenDocumentFile(file)) {
+        if (!file.empty())
+            std::fprintf(stderr, "anvara: %s: %s\n", file.c_str(), theEngine.LastLoadError().c_str());
+        else
+            std::fprintf(stderr, "anvara: the main window could not be made\n");
+        return false;
+    }
+    CMainFrame* frame = m_pDocTemplate->Frame();
+    frame->SetOpenHandlers([this] { m_pDocTemplate->Document()->OnFileOpen(); },
+                           [this](int index) { OpenRecentFile(index); });
+    ShowRecentFiles();
+    const std::string notice = RegistryNotice();
+    if (!notice.empty()) frame->SetPrompt(QString::fromStdString(notice));
+    frame->show();
+    return true;
+}
+
+int CAnvaraApp::ExitInstance(int code) {
+    // Textures go while their context is still current, before the view
+    // deletes it with the window.
+    if (m_pDocTemplate && m_pDocTemplate->Frame()) {
+        theEngine.m_modelLoaded = 0;
+        theEngine.m_model.Clear();
+        DestroyGlobalLists();
+    }
+    m_pDocTemplate.reset();
+    if (m_pRecentFileList) m_pRecentFileList->WriteList();
+    if (m_driverLoaded) gl::UnloadGLDriver();
+    m_driverLoaded = false;
+    return code;
+}
+
+void CAnvaraApp::OpenRecentFile(int index) {
+    const std::vector<std::string>& entries = m_pRecentFileList->Entries();
+    if (index < 0 || index >= static_cast<int>(entries.size())) return;
+    const std::string path = entries[static_cast<size_t>(index)];
+    if (!m_pDocTemplate->OpenDocumentFile(path)) {
+        m_pRecentFileList->Remove(index);
+        ShowRecentFiles();
+    }
+}
+
+void CAnvaraApp::AddToRecentFileList(const std::string& path) {
+    m_pRecentFileList->Add(path);
+    ShowRecentFiles();
+}
+
+void CAnvaraApp::ShowRecentFiles() {
+    if (!m_pDocTemplate || !m_pDocTemplate->Frame()) return;
+    QStringList paths;
+    for (const std::string& path : m_pRecentFileList->Entries()) paths.append(QString::fromStdString(path));
+    m_pDocTemplate->Frame()->SetRecentFiles(paths);
+}

@@ -1,0 +1,34 @@
+#include "DocTemplate.h"
+
+#include "MainFrm.h"
+#include "res/Strings.h"
+
+CSingleDocTemplate::CSingleDocTemplate() {
+    m_document.onTitleChanged = [this](const QString& title) {
+        if (m_frame) m_frame->setWindowTitle(title + " - " + QString::fromUtf8(res::kAppName));
+    };
+}
+
+CSingleDocTemplate::~CSingleDocTemplate() = default;
+
+bool CSingleDocTemplate::MakeFrame() {
+    m_frame = std::make_unique<CMainFrame>();
+    if (!m_frame->OnCreate()) {
+        m_frame.reset();
+        return false;
+    }
+    m_frame->SetOpenHandlers([this] { m_document.OnFileOpen(); }, nullptr);
+    return true;
+}
+
+bool CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
+    const bool created = !m_frame;
+    if (created && !MakeFrame()) return false;
+    if (path.empty()) return m_document.OnNewDocument();
+    if (!m_document.OnOpenDocument(path)) {
+        if (created) m_frame.reset();
+        return false;
+    }
+    m_document.SetPathName(path);
+    return true;
+}
