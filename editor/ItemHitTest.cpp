@@ -1,0 +1,70 @@
+#include "ItemHitTest.h"
+
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+namespace {
+
+// Opens the delegate's option filling, which tells the style what the row
+// shows (check box, icon, text) and so where each part goes.
+class COptionReader : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::initStyleOption;
+};
+
+QRect PartRect(const QTreeWidget* view, const QTreeWidgetItem* item, QStyle::SubElement element) {
+    if (!item) return QRect();
+    const QModelIndex index = view->indexFromItem(item, 0);
+    const QRect cell = view->visualRect(index);
+    if (!index.isValid() || cell.isEmpty()) return QRect();
+
+    // What the view itself hands its delegate when it paints the cell.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.font = view->font();
+    option.rect = cell;
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QSize iconSize = view->iconSize();
+    if (iconSize.isValid()) {
+        option.decorationSize = iconSize;
+    } else {
+        const int side = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.decorationSize = QSize(side, side);
+    }
+    COptionReader().initStyleOption(&option, index);
+
+    const bool present = element == QStyle::SE_ItemViewItemCheckIndicator
+                             ? option.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)
+                             : option.features.testFlag(QStyleOptionViewItem::HasDecoration);
+    if (!present) return QRect();
+    return view->style()->subElementRect(element, &option, view);
+}
+
+}  // namespace
+
+QRect CheckBoxRect(const QTreeWidget* view, const QTreeWidgetItem* item) {
+    return PartRect(view, item, QStyle::SE_ItemViewItemCheckIndicator);
+}
+
+QRect IconRect(const QTreeWidget* view, const QTreeWidgetItem* item) {
+    return PartRect(view, item, QStyle::SE_ItemViewItemDecoration);
+}
+
+QTreeWidgetItem* HitTestItem(const QTreeWidget* view, const QPoint& pos, ItemPart* part) {
+    QTreeWidgetItem* item = view->itemAt(pos);
+    if (!item) {
+        *part = ItemPart::None;
+        return nullptr;
+    }
+    if (CheckBoxRect(view, item).contains(pos))
+        *part = ItemPart::CheckBox;
+    else if (IconRect(view, item).contains(pos))
+        *part = ItemPart::Icon;
+    else
+        *part = ItemPart::Other;
+    return item;
+}

@@ -1,0 +1,95 @@
+#include "ListCtrlEx.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include "res/Strings.h"
+
+namespace {
+
+// Which swatch a row shows; a role of its own beside the item data.
+constexpr int kImageRole = Qt::UserRole + 1;
+
+}  // namespace
+
+CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent), m_ctrlDown(0) {
+    setColumnCount(1);
+    setHeaderLabels({QString::fromUtf8(res::kMeshColumn)});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setIconSize(QSize(16, 16));
+    header()->setStretchLastSection(false);
+}
+
+void CListCtrlEx::ResetImages() { m_imageList.clear(); }
+
+QTreeWidgetItem* CListCtrlEx::AddColourItem(int index, const QString& text, COLORREF colour) {
+    AddSwatch(colour);
+    const int row = qBound(0, index, topLevelItemCount());
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    item->setData(0, kImageRole, index);
+    if (index >= 0 && index < m_imageList.size()) item->setIcon(0, m_imageList[index]);
+    QSignalBlocker blocker(this);
+    insertTopLevelItem(row, item);
+    return item;
+}
+
+int CListCtrlEx::AddSwatch(COLORREF colour) {
+    m_imageList.append(SwatchIcon(colour));
+    return m_imageList.size() - 1;
+}
+
+bool CListCtrlEx::ReplaceSwatch(int index, COLORREF colour) {
+    if (index < 0 || index >= m_imageList.size()) return false;
+    m_imageList[index] = SwatchIcon(colour);
+    QSignalBlocker blocker(this);
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (item->data(0, kImageRole).toInt() == index) item->setIcon(0, m_imageList[index]);
+    }
+    return true;
+}
+
+void* CListCtrlEx::ItemData(const QTreeWidgetItem* item) {
+    return reinterpret_cast<void*>(item->data(0, Qt::UserRole).value<quintptr>());
+}
+
+void CListCtrlEx::SetItemData(QTreeWidgetItem* item, void* data) {
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
+void CListCtrlEx::OpenColourPopup(int row, const QPoint& point) {
+    Q_UNUSED(row);
+    Q_UNUSED(point);
+}
+
+QIcon CListCtrlEx::SwatchIcon(COLORREF colour) {
+    QPixmap square(16, 16);
+    square.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    return QIcon(square);
+}
+
+void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control) m_ctrlDown = 1;
+    if (event->key() == Qt::Key_A && m_ctrlDown == 1) {
+        selectAll();
+        m_ctrlDown = 0;
+    }
+    // Qt's view would select all on every Ctrl+A, also where the flag says no.
+    if (event->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CListCtrlEx::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) m_ctrlDown = 0;
+    QTreeWidget::keyReleaseEvent(event);
+}

@@ -1,0 +1,70 @@
+#include "PaneFixture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "editor/EngineClass.h"
+#include "editor/EngineMessages.h"
+#include "editor/ItemHitTest.h"
+
+int CRedrawCounter::Count() {
+    QCoreApplication::sendPostedEvents(this);
+    return m_count;
+}
+
+bool CRedrawCounter::event(QEvent* event) {
+    if (event->type() == EngineEventType(WM_REQUEST_REDRAW)) {
+        ++m_count;
+        return true;
+    }
+    return QObject::event(event);
+}
+
+std::string SamplePath(const char* name) { return std::string(ANVARA_SAMPLES_DIR) + "/" + name; }
+
+void PaneTest::SetUp() {
+    m_pane = std::make_unique<CMotionDlg>();
+    m_pane->SetRedrawTarget(&m_view);
+    m_pane->SetStopHandler([this] { ++m_stops; });
+    theEngine.m_pWorkPane = m_pane.get();
+    m_pane->resize(240, 600);
+    m_pane->show();
+}
+
+void PaneTest::TearDown() {
+    theEngine.m_pWorkPane = nullptr;
+    m_pane.reset();
+}
+
+void PaneTest::LoadSample() {
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
+}
+
+void PaneTest::LoadFixture(const writers::ModelSpec& layout) {
+    const std::string path = m_folder.Write("fixture.mby", writers::WriteModel(layout).bytes);
+    ASSERT_TRUE(theEngine.LoadFile(path)) << theEngine.LastLoadError();
+}
+
+void PaneTest::Click(QTreeWidget* list, const QPoint& pos, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, pos);
+}
+
+QPoint PaneTest::BoxOf(QTreeWidget* list, int row) {
+    const QRect box = CheckBoxRect(list, list->topLevelItem(row));
+    EXPECT_FALSE(box.isEmpty()) << "row " << row << " has no check box";
+    return box.center();
+}
+
+QPoint PaneTest::SwatchOf(QTreeWidget* list, int row) {
+    const QRect swatch = IconRect(list, list->topLevelItem(row));
+    EXPECT_FALSE(swatch.isEmpty()) << "row " << row << " has no swatch";
+    return swatch.center();
+}
+
+QPoint PaneTest::TextOf(QTreeWidget* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    const QRect cell = list->visualItemRect(item);
+    const int right = std::max(CheckBoxRect(list, item).right(), IconRect(list, item).right());
+    return QPoint(right + 10, cell.center().y());
+}
