@@ -8,41 +8,52 @@
 
 namespace {
 
+enum class Number { Good, NotANumber, OutOfRange };
+
 // Reads a whole word as a finite float, locale-independently.
-bool ParseFloat(const std::string& text, float* value) {
-    if (text.empty()) return false;
+Number ParseFloat(const std::string& text, float* value) {
+    if (text.empty()) return Number::NotANumber;
     const char* begin = text.c_str();
     const char* end = begin + text.size();
     if (*begin == '+') ++begin;  // from_chars takes no plus sign
     auto result = std::from_chars(begin, end, *value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
+    if (result.ptr != end) return Number::NotANumber;
+    if (result.ec == std::errc::result_out_of_range) return Number::OutOfRange;
+    return result.ec == std::errc() && std::isfinite(*value) ? Number::Good : Number::NotANumber;
 }
 
-bool ParseSide(const std::string& text, int* value) {
+Number ParseSide(const std::string& text, int* value) {
     const char* begin = text.c_str();
     const char* end = begin + text.size();
     auto result = std::from_chars(begin, end, *value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+    if (text.empty() || result.ptr != end) return Number::NotANumber;
+    return result.ec == std::errc::result_out_of_range ? Number::OutOfRange : Number::Good;
 }
 
-bool ParseSize(const std::string& text, int* width, int* height) {
+Number ParseSize(const std::string& text, int* width, int* height) {
     const size_t cross = text.find_first_of("xX");
-    if (cross == std::string::npos) return false;
-    return ParseSide(text.substr(0, cross), width) && ParseSide(text.substr(cross + 1), height);
+    if (cross == std::string::npos) return Number::NotANumber;
+    const Number w = ParseSide(text.substr(0, cross), width);
+    const Number h = ParseSide(text.substr(cross + 1), height);
+    if (w == Number::NotANumber || h == Number::NotANumber) return Number::NotANumber;
+    return w == Number::OutOfRange || h == Number::OutOfRange ? Number::OutOfRange : Number::Good;
 }
 
-bool ParseCamera(const std::string& text, CameraOption* camera) {
+Number ParseCamera(const std::string& text, CameraOption* camera) {
     float* fields[5] = {&camera->angleX, &camera->angleY, &camera->x, &camera->y, &camera->z};
     size_t start = 0;
+    Number verdict = Number::Good;
     for (int i = 0; i < 5; ++i) {
         const size_t comma = text.find(',', start);
         const bool last = i == 4;
-        if (last != (comma == std::string::npos)) return false;
+        if (last != (comma == std::string::npos)) return Number::NotANumber;
         const std::string field = text.substr(start, last ? std::string::npos : comma - start);
-        if (!ParseFloat(field, fields[i])) return false;
+        const Number number = ParseFloat(field, fields[i]);
+        if (number == Number::NotANumber) return number;
+        if (number == Number::OutOfRange) verdict = number;
         start = comma + 1;
     }
-    return true;
+    return verdict;
 }
 
 struct Parser {
@@ -61,6 +72,15 @@ struct Parser {
         *value = words[next++];
         return true;
     }
+};
+
+struct VerbWord {
+    const char* word;
+    Verb verb;
+};
+const VerbWord kVerbs[] = {
+    {"--info", Verb::Info},       {"--render", Verb::Render}, {"--gl-info", Verb::GlInfo},
+    {"--help", Verb::Help},       {"-h", Verb::Help},         {"--version", Verb::Version},
 };
 
 bool Allowed(Verb verb, const std::string& option) {
@@ -91,19 +111,26 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     for (int i = 1; i < argc; ++i) parser.words.push_back(argv[i]);
     CommandLine line;
 
-    if (!parser.words.empty()) {
-        const std::string& first = parser.words[0];
-        if (first == "--info") line.verb = Verb::Info;
-        else if (first == "--render") line.verb = Verb::Render;
-        else if (first == "--gl-info") line.verb = Verb::GlInfo;
-        else if (first == "--help" || first == "-h") line.verb = Verb::Help;
-        else if (first == "--version") line.verb = Verb::Version;
-        if (line.verb != Verb::Window) parser.next = 1;
+    // The verb may stand anywhere before "--", as options may come after the
+    // file ("anvara hero.mby --info"): it decides which options are allowed.
+    std::string verbWord;
+    for (const std::string& word : parser.words) {
+        if (word == "--") break;
+        for (const VerbWord& row : kVerbs) {
+            if (word != row.word) continue;
+            if (!verbWord.empty())
+                return parser.Fail(verbWord == word ? word + " given twice"
+                                                    : verbWord + " and " + word + " cannot be combined");
+            verbWord = word;
+            line.verb = row.verb;
+        }
     }
 
     bool haveFile = false;
+    std::vector<std::string> seen;
     while (parser.next < parser.words.size()) {
         const std::string word = parser.words[parser.next++];
+        if (word == verbWord) continue;
         const bool isOption = word.size() > 1 && word[0] == '-';
         if (!isOption || word == "--") {
             std::string file = word;
@@ -115,6 +142,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
             continue;
         }
         if (!Allowed(line.verb, word)) return parser.Fail("unknown option '" + word + "'");
+        // One value per option: a second one is a mistake, not a correction.
+        for (const std::string& earlier : seen)
+            if (earlier == word) return parser.Fail("option " + word + " given twice");
+        seen.push_back(word);
 
         std::string value;
         if (word == "--json") {
@@ -128,15 +159,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
         } else if (word == "--output") {
             line.output = value;
         } else if (word == "--frame") {
-            if (!ParseFloat(value, &line.frame)) return parser.Fail("--frame needs a finite number, not '" + value + "'");
+            const Number number = ParseFloat(value, &line.frame);
+            if (number == Number::OutOfRange) return parser.Fail("--frame '" + value + "' is out of range");
+            if (number != Number::Good) return parser.Fail("--frame needs a finite number, not '" + value + "'");
             line.hasFrame = true;
         } else if (word == "--size") {
-            if (!ParseSize(value, &line.width, &line.height))
-                return parser.Fail("--size needs WIDTHxHEIGHT, not '" + value + "'");
-            if (line.width < 1 || line.height < 1 || line.width > kMaxImageSide || line.height > kMaxImageSide)
-                return parser.Fail("--size must be between 1x1 and 16384x16384");
+            const Number number = ParseSize(value, &line.width, &line.height);
+            if (number == Number::NotANumber) return parser.Fail("--size needs WIDTHxHEIGHT, not '" + value + "'");
+            if (number == Number::OutOfRange || line.width < 1 || line.height < 1 || line.width > kMaxImageSide ||
+                line.height > kMaxImageSide)
+                return parser.Fail("--size '" + value + "' is out of range: it must be between 1x1 and 16384x16384");
         } else if (word == "--camera") {
-            if (!ParseCamera(value, &line.camera))
+            const Number number = ParseCamera(value, &line.camera);
+            if (number == Number::OutOfRange) return parser.Fail("--camera '" + value + "' is out of range");
+            if (number != Number::Good)
                 return parser.Fail("--camera needs five finite numbers AX,AY,X,Y,Z, not '" + value + "'");
             line.hasCamera = true;
         }
@@ -144,6 +180,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
 
     if ((line.verb == Verb::Info || line.verb == Verb::Render) && !haveFile)
         return parser.Fail(line.verb == Verb::Info ? "--info needs a FILE" : "--render needs a MODEL");
+    if (line.verb == Verb::Render && IsMotionFileName(line.file))
+        return parser.Fail("--render needs a model; " + line.file + " is a motion file (give it with --motion)");
     if (line.verb == Verb::Render && line.output.empty()) return parser.Fail("--render needs --output PNG");
     if (line.verb == Verb::Info && IsMotionFileName(line.file)) {
         if (line.hasFrame) return parser.Fail("--frame needs a model; " + line.file + " is a motion file");
@@ -159,9 +197,11 @@ const char* UsageText() {
            "  anvara --info FILE [--motion KEY] [--frame F] [--json]\n"
            "                                    describe a model or motion file\n"
            "  anvara --render MODEL [--motion KEY] [--frame F] [--size WxH] [--camera AX,AY,X,Y,Z] --output PNG\n"
-           "                                    draw one frame into a PNG, without a display\n"
+           "                                    draw one frame into a PNG (--output - for standard output),\n"
+           "                                    without a display\n"
            "  anvara --gl-info [--offscreen]    describe the GL driver\n"
            "  anvara --help | --version\n"
            "\n"
+           "Options may come before or after FILE. --frame without --json adds the pose to the summary.\n"
            "Exit status: 0 done, 1 a file was refused or could not be rendered, 2 wrong usage.\n";
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "TerminalText.h"
 #include "gl/GLDriver.h"
 #include "gl/GLExtensions.h"
 #include "gl/GLTable.h"
@@ -77,8 +78,12 @@ int DescribeOffscreen(std::FILE* out, std::FILE* err) {
 int DescribeWindowDriver(std::FILE* out, std::FILE* err) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        std::fprintf(err, "anvara: no X display to open (DISPLAY is %s); try --gl-info --offscreen\n",
-                     std::getenv("DISPLAY") ? "unreachable" : "not set");
+        const char* name = std::getenv("DISPLAY");
+        if (name)
+            std::fprintf(err, "anvara: cannot open the X display '%s' (DISPLAY); try --gl-info --offscreen\n",
+                         Shown(name).c_str());
+        else
+            std::fprintf(err, "anvara: no X display to open (DISPLAY is not set); try --gl-info --offscreen\n");
         return 1;
     }
     const char* library = GetGLDriverLibrary(0);

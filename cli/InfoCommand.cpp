@@ -6,6 +6,7 @@
 
 #include "JsonWriter.h"
 #include "SceneLoading.h"
+#include "TerminalText.h"
 #include "engine/FileReader.h"
 #include "engine/GlobalLists.h"
 #include "engine/Material.h"
@@ -189,36 +190,48 @@ void WriteWarnings(JsonWriter& json, const std::vector<std::string>& warnings) {
     json.EndArray();
 }
 
-void WriteSummary(std::FILE* out, const CommandLine& line, const CModel& model,
+// A name as a readable line shows it; "(empty)" for an empty record.
+std::string ShownName(const char* name) { return name ? Shown(name) : std::string("(empty)"); }
+
+void WriteSummary(std::FILE* out, const CommandLine& line, const CModel& model, float poseFrame,
                   const std::vector<std::string>& warnings) {
-    std::fprintf(out, "%s: model\n", line.file.c_str());
+    std::fprintf(out, "%s: model\n", Shown(line.file).c_str());
     std::fprintf(out, "  materials: %d\n", g_materialList->count);
     for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
         const auto* material = static_cast<const CMaterial*>(obj);
-        std::fprintf(out, "    %d %s", material->index, material->name ? Decoded(material->name).c_str() : "(empty)");
-        if (material->texture) std::fprintf(out, ", texture %s", Decoded(material->texture->name).c_str());
+        std::fprintf(out, "    %d %s", material->index, ShownName(material->name).c_str());
+        if (material->texture) std::fprintf(out, ", texture %s", Shown(material->texture->name).c_str());
         std::fputc('\n', out);
     }
     std::fprintf(out, "  textures: %d\n", g_textureList->count);
     for (CNamedObject* obj = g_textureList->head; obj; obj = obj->next) {
         const auto* texture = static_cast<const CTexture*>(obj);
-        std::fprintf(out, "    %s %dx%d, %d bits\n", Decoded(texture->name).c_str(), texture->width, texture->height,
+        std::fprintf(out, "    %s %dx%d, %d bits\n", Shown(texture->name).c_str(), texture->width, texture->height,
                      texture->depth);
     }
     std::fprintf(out, "  nodes: %d\n", model.nodeCount);
     std::fprintf(out, "  meshes: %d\n", model.meshCount);
     for (int m = 0; m < model.meshCount; ++m) {
         const CMesh& mesh = model.meshes[m];
-        std::fprintf(out, "    %s: %d vertices, %d normals, %lld triangles, %d groups\n",
-                     mesh.name ? Decoded(mesh.name).c_str() : "(empty)", mesh.vertexCount, mesh.normalCount,
-                     TriangleCount(mesh), mesh.groupCount);
+        std::fprintf(out, "    %s: %d vertices, %d normals, %lld triangles, %d groups\n", ShownName(mesh.name).c_str(),
+                     mesh.vertexCount, mesh.normalCount, TriangleCount(mesh), mesh.groupCount);
     }
     if (model.motion)
-        std::fprintf(out, "  motion: %s, %d keys, %d tracks\n", line.motion.c_str(), model.motion->keyCount,
+        std::fprintf(out, "  motion: %s, %d keys, %d tracks\n", Shown(line.motion).c_str(), model.motion->keyCount,
                      model.motion->trackCount);
+    if (line.hasFrame) {
+        // The world position of each node: the translation of its world matrix.
+        std::fprintf(out, "  pose at frame %g%s:\n", static_cast<double>(poseFrame),
+                     model.motion ? "" : " (the rest pose)");
+        for (int i = 0; i < model.nodeCount; ++i) {
+            const auto& m = model.worldMatrices[i].m;
+            std::fprintf(out, "    %s: %g, %g, %g\n", Shown(model.nodes[i].name).c_str(), static_cast<double>(m[0][3]),
+                         static_cast<double>(m[1][3]), static_cast<double>(m[2][3]));
+        }
+    }
     if (!warnings.empty()) {
         std::fprintf(out, "  warnings:\n");
-        for (const std::string& warning : warnings) std::fprintf(out, "    %s\n", platform::DecodeName(warning).c_str());
+        for (const std::string& warning : warnings) std::fprintf(out, "    %s\n", Shown(warning).c_str());
     }
 }
 
@@ -228,12 +241,11 @@ int DescribeMotionFile(const InfoRequest& request) {
     CMotion motion;
     // Alone, a motion is bounded by its own size only: no model limits its tracks.
     if (!file.Open(line.file.c_str()) || !motion.Read(&file, INT_MAX)) {
-        std::fprintf(request.err, "anvara: %s: %s\n", line.file.c_str(),
-                     file.Failed() ? file.Reason().c_str() : "out of memory");
+        PrintRefusal(request.err, line.file, file.Failed() ? file.Reason() : "out of memory");
         return 1;
     }
     if (!line.json) {
-        std::fprintf(request.out, "%s: motion\n  keys: %d\n  tracks: %d\n", line.file.c_str(), motion.keyCount,
+        std::fprintf(request.out, "%s: motion\n  keys: %d\n  tracks: %d\n", Shown(line.file).c_str(), motion.keyCount,
                      motion.trackCount);
         return 0;
     }
@@ -265,11 +277,11 @@ int DescribeModelFile(const InfoRequest& request) {
     CModel model;
     std::string reason;
     if (!LoadModelFile(&model, line.file, &reason)) {
-        std::fprintf(request.err, "anvara: %s: %s\n", line.file.c_str(), reason.c_str());
+        PrintRefusal(request.err, line.file, reason);
         return 1;
     }
     if (!line.motion.empty() && !LoadMotionFile(&model, line.motion, &reason)) {
-        std::fprintf(request.err, "anvara: %s: %s\n", line.motion.c_str(), reason.c_str());
+        PrintRefusal(request.err, line.motion, reason);
         return 1;
     }
 
@@ -287,7 +299,7 @@ int DescribeModelFile(const InfoRequest& request) {
     }
 
     if (!line.json) {
-        WriteSummary(request.out, line, model, collector.Warnings());
+        WriteSummary(request.out, line, model, poseFrame, collector.Warnings());
         return 0;
     }
     JsonWriter json(request.out);

@@ -29,6 +29,13 @@ std::string OwnFolder() {
 
 int StartWindowProgram(int argc, char** argv) {
     const std::string program = OwnFolder() + "/anvara-window";
+    if (access(program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr,
+                     "anvara: the window program is missing (no %s); build it with "
+                     "'cmake --build build --target anvara-window', or use a headless verb (anvara --help)\n",
+                     program.c_str());
+        return 1;
+    }
     std::vector<char*> arguments;
     arguments.push_back(const_cast<char*>(program.c_str()));
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);

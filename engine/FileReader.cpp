@@ -1,9 +1,60 @@
 #include "FileReader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+namespace {
+
+OpenedFileObserver& Observer() {
+    static OpenedFileObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+OpenedFileObserver SetOpenedFileObserver(OpenedFileObserver observer) {
+    return std::exchange(Observer(), std::move(observer));
+}
+
+std::FILE* OpenRegularFile(const char* path, std::int64_t* size, std::string* reason) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
+    // writer forever, and a device's open may wait too. The type is then
+    // judged on what was opened, not on a name that could change meanwhile.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *reason = errno == EISDIR ? std::string("is a folder")
+                                  : std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        *reason = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *reason = S_ISDIR(status.st_mode) ? "is a folder" : "is not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    // Regular files never block; reads go back to their ordinary behaviour.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        *reason = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        close(fd);
+        return nullptr;
+    }
+    if (size) *size = status.st_size;
+    if (Observer()) Observer()(status.st_dev, status.st_ino);
+    return file;
+}
 
 CFileReader::CFileReader(std::FILE* file, std::int64_t size)
     : m_file(file), m_ownsFile(false), m_size(size), m_offset(0), m_failed(false) {
@@ -20,23 +71,19 @@ CFileReader::~CFileReader() {
 }
 
 bool CFileReader::Open(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::int64_t size = 0;
+    std::FILE* file = OpenRegularFile(path, &size, &m_reason);
     if (!file) {
         m_failed = true;
-        m_reason = std::string("cannot be opened (") + std::strerror(errno) + ")";
         return false;
     }
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
-        m_failed = true;
-        m_reason = "is not a regular file";
-        return false;
-    }
+    if (m_ownsFile && m_file) std::fclose(m_file);
     m_file = file;
     m_ownsFile = true;
-    m_size = status.st_size;
+    m_size = size;
     m_offset = 0;
+    m_failed = false;
+    m_reason.clear();
     return true;
 }
 

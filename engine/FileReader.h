@@ -6,17 +6,35 @@
 // arrays go from the file straight into their memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+
+// Opens a file a user named for reading, without ever blocking: a FIFO, a
+// device, a socket or a folder is refused before anything is read from it,
+// so a named pipe where a model should be can never hang the program. On
+// success returns the open file ("rb", close-on-exec) and its size in *size
+// (when size is not null). Null with a one-line reason otherwise:
+// "is a folder", "is not a regular file", "cannot be opened (<errno text>)".
+// Every path that reads a file named by a user or by a model goes through it.
+std::FILE* OpenRegularFile(const char* path, std::int64_t* size, std::string* reason);
+
+// Called with the device and inode of every file OpenRegularFile opens, for as
+// long as it is set; the command line uses it to never write over a file it
+// read. Replaces the observer and returns the previous one; empty drops them.
+typedef std::function<void(dev_t device, ino_t inode)> OpenedFileObserver;
+OpenedFileObserver SetOpenedFileObserver(OpenedFileObserver observer);
 
 class CFileReader {
 public:
     // Reads file from its current position; size is the file's whole size.
     CFileReader(std::FILE* file, std::int64_t size);
 
-    // Opens path for reading ("rb") and measures it; false (with a reason)
-    // when it cannot be opened. The reader closes the file when destroyed.
+    // Opens path through OpenRegularFile and measures it; false (with its
+    // reason) when it is refused. The reader closes the file when destroyed.
     bool Open(const char* path);
     CFileReader();
     ~CFileReader();

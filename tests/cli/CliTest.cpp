@@ -2,6 +2,11 @@
 // description with and without a display.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/support/Fixtures.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
@@ -38,6 +43,31 @@ TEST(Cli, WindowDriverWithoutADisplayIsOneLine) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.out.empty());
     EXPECT_EQ(result.err, "anvara: no X display to open (DISPLAY is not set); try --gl-info --offscreen\n");
+}
+
+TEST(Cli, AnUnreachableDisplayIsNamed) {
+    ProcessResult result = RunProcess(kAnvara, {"--gl-info"}, {"DISPLAY=:4242"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "anvara: cannot open the X display ':4242' (DISPLAY); try --gl-info --offscreen\n");
+}
+
+TEST(Cli, NoVerbWithoutTheWindowProgramSaysSo) {
+    // A copy of anvara in a folder of its own, where no anvara-window stands.
+    TempFolder folder;
+    const std::string copy = folder.Path() + "/anvara";
+    {
+        std::ifstream from(kAnvara, std::ios::binary);
+        std::ofstream to(copy, std::ios::binary);
+        to << from.rdbuf();
+    }
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"hero.mby"}}) {
+        ProcessResult result = RunProcess(copy, arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "anvara: the window program is missing (no " + folder.Path() +
+                                  "/anvara-window); build it with 'cmake --build build --target anvara-window', or "
+                                  "use a headless verb (anvara --help)\n");
+    }
 }
 
 }  // namespace

@@ -58,6 +58,15 @@ TEST(CommandLine, AcceptedForms) {
     ASSERT_TRUE(Parse({"--info", "walk.KEY", "--json"}, &line, &error));
     ASSERT_TRUE(Parse({"--info", "--", "-odd.mby"}, &line, &error));
     EXPECT_EQ(line.file, "-odd.mby");
+
+    // Options, the verb among them, may follow the file.
+    ASSERT_TRUE(Parse({"hero.mby", "--json", "--info"}, &line, &error)) << error;
+    EXPECT_EQ(line.verb, Verb::Info);
+    EXPECT_EQ(line.file, "hero.mby");
+    EXPECT_TRUE(line.json);
+    ASSERT_TRUE(Parse({"hero.mby", "--output", "-", "--render"}, &line, &error)) << error;
+    EXPECT_EQ(line.verb, Verb::Render);
+    EXPECT_EQ(line.output, "-");
 }
 
 TEST(CommandLine, WrongUsage) {
@@ -70,7 +79,7 @@ TEST(CommandLine, WrongUsage) {
         {{"--info", "m.mby", "--motion"}, "option --motion needs a value"},
         {{"--info", "m.mby", "--frame", "nan"}, "--frame needs a finite number, not 'nan'"},
         {{"--info", "m.mby", "--frame", "inf"}, "--frame needs a finite number, not 'inf'"},
-        {{"--info", "m.mby", "--frame", "1e39"}, "--frame needs a finite number, not '1e39'"},
+        {{"--info", "m.mby", "--frame", "1e39"}, "--frame '1e39' is out of range"},
         {{"--info", "m.mby", "--frame", "3x"}, "--frame needs a finite number, not '3x'"},
         {{"--info", "walk.key", "--frame", "2"}, "--frame needs a model; walk.key is a motion file"},
         {{"--info", "walk.key", "--motion", "run.key"}, "--motion needs a model; walk.key is a motion file"},
@@ -78,9 +87,19 @@ TEST(CommandLine, WrongUsage) {
         {{"--info", "a.mby", "--size", "10x10"}, "unknown option '--size'"},
         {{"--render", "m.mby"}, "--render needs --output PNG"},
         {{"--render", "--output", "o.png"}, "--render needs a MODEL"},
-        {{"--render", "m.mby", "--output", "o.png", "--size", "0x480"}, "--size must be between 1x1 and 16384x16384"},
+        {{"--render", "m.mby", "--output", "o.png", "--size", "0x480"},
+         "--size '0x480' is out of range: it must be between 1x1 and 16384x16384"},
         {{"--render", "m.mby", "--output", "o.png", "--size", "16385x2"},
-         "--size must be between 1x1 and 16384x16384"},
+         "--size '16385x2' is out of range: it must be between 1x1 and 16384x16384"},
+        {{"--render", "m.mby", "--output", "o.png", "--size", "99999999999x1"},
+         "--size '99999999999x1' is out of range: it must be between 1x1 and 16384x16384"},
+        {{"--render", "m.mby", "--output", "o.png", "--camera", "0,0,0,0,1e39"}, "--camera '0,0,0,0,1e39' is out of range"},
+        {{"--render", "walk.key", "--output", "o.png"},
+         "--render needs a model; walk.key is a motion file (give it with --motion)"},
+        {{"--render", "m.mby", "--output", "a.png", "--output", "b.png"}, "option --output given twice"},
+        {{"--info", "m.mby", "--json", "--json"}, "option --json given twice"},
+        {{"--info", "m.mby", "--info"}, "--info given twice"},
+        {{"m.mby", "--render", "--info"}, "--render and --info cannot be combined"},
         {{"--render", "m.mby", "--output", "o.png", "--size", "640"}, "--size needs WIDTHxHEIGHT, not '640'"},
         {{"--render", "m.mby", "--output", "o.png", "--camera", "1,2,3,4"},
          "--camera needs five finite numbers AX,AY,X,Y,Z, not '1,2,3,4'"},

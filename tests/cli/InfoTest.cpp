@@ -99,7 +99,7 @@ TEST_F(Info, RefusedFilesAreOneLineAndStatusOne) {
         {{"--info", "absent.mby", "--json"}, "anvara: absent.mby: cannot be opened (No such file or directory)\n"},
         {{"--info", "good.mby", "--motion", "bad.key"}, "anvara: bad.key: keyCount 0 is not positive (offset 0)\n"},
         {{"--info", "bad.key", "--json"}, "anvara: bad.key: keyCount 0 is not positive (offset 0)\n"},
-        {{"--info", "."}, "anvara: .: is not a regular file\n"},
+        {{"--info", "."}, "anvara: .: is a folder\n"},
     };
     for (const Row& row : rows) {
         const ProcessResult result = Run(row.arguments);
@@ -142,6 +142,24 @@ TEST_F(Info, PoseAtAFrame) {
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find(row.pose), std::string::npos) << result.out;
     }
+}
+
+TEST_F(Info, ReadableSummaryShowsThePoseAtAFrame) {
+    folder.Write("tri.mby", writers::WriteModel(fixtures::Triangle()).bytes);
+    writers::MotionSpec motion;
+    motion.keyCount = 4;
+    writers::TrackSpec track;
+    for (int k = 0; k < 4; ++k) track.keys.push_back({{static_cast<float>(k), 0, 0}, fixtures::Upright()});
+    motion.tracks.push_back(track);
+    folder.Write("slide.key", writers::WriteMotion(motion).bytes);
+    // The frame after clamping, and each node's world position; options after the file.
+    const ProcessResult result = Run({"tri.mby", "--info", "--motion", "slide.key", "--frame", "99"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  motion: slide.key, 4 keys, 1 tracks\n  pose at frame 3:\n    root: 3, 0, 0\n"),
+              std::string::npos)
+        << result.out;
+    const ProcessResult rest = Run({"--info", "tri.mby", "--frame", "2"});
+    EXPECT_NE(rest.out.find("  pose at frame 0 (the rest pose):\n    root: 0, "), std::string::npos) << rest.out;
 }
 
 TEST_F(Info, MotionAlone) {

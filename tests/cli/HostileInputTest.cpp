@@ -1,0 +1,114 @@
+// `anvara` against inputs meant to hurt it: named pipes where files should
+// be, names that carry terminal control codes, pictures too large for memory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Fixtures.h"
+#include "tests/support/RunProcess.h"
+
+namespace {
+
+const std::string kAnvara = ANVARA_BINARY;
+
+class Hostile : public ::testing::Test {
+protected:
+    // Killed after 10 s, so a hang fails the test instead of stopping the suite.
+    ProcessResult Run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> killed{"-s", "KILL", "10", kAnvara};
+        killed.insert(killed.end(), arguments.begin(), arguments.end());
+        return RunProcess("/usr/bin/timeout", killed, {"DISPLAY"}, folder.Path());
+    }
+    TempFolder folder;
+};
+
+TEST_F(Hostile, NamedPipesAreRefusedNotWaitedOn) {
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.materials[0].texture = "skin";
+    folder.Write("t.mby", writers::WriteModel(layout).bytes);
+    for (const char* name : {"pipe.mby", "pipe.key", "skin.tga"})
+        ASSERT_EQ(mkfifo((folder.Path() + "/" + name).c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((folder.Path() + "/folder.mby").c_str(), 0755), 0);
+    struct Row {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+        std::string out;  // a part of standard output
+    } rows[] = {
+        {{"--info", "pipe.mby"}, 1, "anvara: pipe.mby: is not a regular file\n", ""},
+        {{"--info", "pipe.key", "--json"}, 1, "anvara: pipe.key: is not a regular file\n", ""},
+        {{"--info", "t.mby", "--motion", "pipe.key"}, 1, "anvara: pipe.key: is not a regular file\n", ""},
+        {{"--render", "pipe.mby", "--output", "o.png"}, 1, "anvara: pipe.mby: is not a regular file\n", ""},
+        {{"--render", "t.mby", "--motion", "pipe.key", "--output", "o.png"}, 1,
+         "anvara: t.mby: warning: skin.tga File Not Found!!!\nanvara: pipe.key: is not a regular file\n", ""},
+        {{"--info", "folder.mby"}, 1, "anvara: folder.mby: is a folder\n", ""},
+        {{"--info", "gone.mby"}, 1, "anvara: gone.mby: cannot be opened (No such file or directory)\n", ""},
+        // A texture that is not a regular file is a missing texture.
+        {{"--info", "t.mby", "--json"}, 0, "", "\"warnings\": [\"skin.tga File Not Found!!!\"]"},
+        {{"--render", "t.mby", "--size", "8x8", "--output", "o.png"}, 0,
+         "anvara: t.mby: warning: skin.tga File Not Found!!!\n", ""},
+    };
+    for (const Row& row : rows) {
+        const ProcessResult result = Run(row.arguments);
+        EXPECT_EQ(result.status, row.status) << row.arguments[1] << " (137: killed while hanging)";
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_NE(result.out.find(row.out), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(Hostile, ControlCodesInNamesAreShownEscaped) {
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.nodes[0].name = "bone\x1b]0;title\x07";
+    layout.meshes[0].name = "mesh\x1b[2J";
+    layout.materials[0].name = "mat\x7f\xc2\x9b";  // DEL, then the C1 CSI in UTF-8
+    layout.meshes[0].groups[0].material = layout.materials[0].name;
+    layout.materials.push_back(fixtures::Material("other", "red\x1b[31m"));
+    folder.Write("e.mby", writers::WriteModel(layout).bytes);
+    folder.Write("bad\x1b[5m.mby", {0});
+
+    const ProcessResult info = Run({"--info", "e.mby", "--frame", "0"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* shown : {"    0 mat\\x7f\\u009b\n", "    mesh\\x1b[2J: 3 vertices", "    bone\\x1b]0;title\\x07: ",
+                              "    red\\x1b[31m.tga File Not Found!!!\n"})
+        EXPECT_NE(info.out.find(shown), std::string::npos) << shown << "\n" << info.out;
+
+    const ProcessResult render = Run({"--render", "e.mby", "--size", "8x8", "--output", "e.png"});
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(render.err, "anvara: e.mby: warning: red\\x1b[31m.tga File Not Found!!!\n");
+
+    const ProcessResult refused = Run({"--info", "bad\x1b[5m.mby"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.rfind("anvara: bad\\x1b[5m.mby: ", 0), 0u) << refused.err;
+
+    // The JSON escapes them its own way and stays as it was.
+    const ProcessResult json = Run({"--info", "e.mby", "--json"});
+    EXPECT_NE(json.out.find("\"name\": \"mesh\\u001b[2J\""), std::string::npos) << json.out;
+    for (const ProcessResult* result : {&info, &render, &refused, &json}) {
+        EXPECT_EQ(result->out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(result->err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(result->err.find('\x07'), std::string::npos);
+    }
+}
+
+TEST_F(Hostile, APictureTooLargeForMemoryIsOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    folder.Write("tri.mby", writers::WriteModel(fixtures::Triangle()).bytes);
+    // 2 GB of address space: the program and its renderer fit, a 16384x16384
+    // picture (1 GB, and as much again for the renderer's own buffers) not.
+    const ProcessResult result =
+        RunProcess("/bin/sh",
+                   {"-c", "ulimit -v 2000000 && exec \"$0\" \"$@\"", kAnvara, "--render", "tri.mby", "--size",
+                    "16384x16384", "--output", "big.png"},
+                   {"DISPLAY"}, folder.Path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "anvara: tri.mby: cannot be rendered: not enough memory for 16384x16384\n");
+    struct stat status;
+    EXPECT_NE(stat((folder.Path() + "/big.png").c_str(), &status), 0);
+#endif
+}
+
+}  // namespace
