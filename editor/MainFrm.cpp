@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -211,6 +213,8 @@ bool CMainFrame::MakeWorkBar() {
 bool CMainFrame::OnCreate() {
     m_view = new CAnvaraView(this);
     setCentralWidget(m_view);
+    // The GL context exists before any file opens: textures are made in it.
+    m_view->Create();
     theEngine.m_pActiveView = m_view;
     theEngine.m_pMainWindow = this;
 
@@ -224,6 +228,14 @@ bool CMainFrame::OnCreate() {
 
     CConfigDlg settings(EngineFolders(), nullptr);
     settings.LoadSettings();
+
+    // The window system's default placement: most of the screen, the work
+    // pane at the width of its dialog.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 3 / 4, area.height() * 3 / 4);
+    }
+    resizeDocks({m_wndWorkBar}, {m_workPane->width()}, Qt::Horizontal);
 
     m_commands->UpdateAll();
     return true;

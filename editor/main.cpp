@@ -1,12 +1,23 @@
 // anvara-window: the program's window.
 #include <QApplication>
-#include <QMainWindow>
+
+#include <cstdio>
+#include <string>
+
+#include "AnvaraApp.h"
+#include "WindowFont.h"
+#include "WindowSystem.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setObjectName("mainFrame");
-    frame.setWindowTitle("Taldo Game developer Anvara Tool");
-    frame.show();
-    return app.exec();
+    std::string reason;
+    if (!ChooseWindowSystem(&reason)) {
+        std::fprintf(stderr, "anvara: %s\n", reason.c_str());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Anvara");
+    QApplication::setFont(WindowFont());
+    InstallWindowMessageBox();
+    if (!theApp.InitInstance(argc, argv)) return theApp.ExitInstance(1);
+    return theApp.ExitInstance(application.exec());
 }
