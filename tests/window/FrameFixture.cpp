@@ -1,0 +1,76 @@
+#include "FrameFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "editor/CommandStates.h"
+#include "editor/EngineClass.h"
+#include "editor/ItemHitTest.h"
+#include "editor/MotionDlg.h"
+#include "editor/ScrollToolBar.h"
+#include "platform/Registry.h"
+
+std::string SamplePath(const char* name) { return std::string(ANVARA_SAMPLES_DIR) + "/" + name; }
+
+void FrameTest::SetUp() {
+    platform::SetRegistryFile(m_folder.Path() + "/registry");
+    theEngine.m_frameInterval = 100;
+    theEngine.m_currentFrame = 0;
+    theEngine.m_motionLoaded = 0;
+    m_frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(m_frame->OnCreate());
+    m_frame->show();
+}
+
+void FrameTest::TearDown() {
+    m_frame.reset();
+    platform::SetRegistryFile("");
+}
+
+void FrameTest::LoadSample() {
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
+    Deliver();
+}
+
+void FrameTest::AddAndTickMotion(const char* file) {
+    CMotionDlg* pane = m_frame->WorkPane();
+    const std::string path = SamplePath(file);
+    pane->SetKeyFileChooser([path](QWidget*, const QString&) { return QStringList{QString::fromStdString(path)}; });
+    pane->OnKeyAdd();
+    QTreeWidget* keys = pane->GetKeyList();
+    pane->OnSelchangeTab(3);
+    QTreeWidgetItem* row = keys->topLevelItem(keys->topLevelItemCount() - 1);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(keys->viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxRect(keys, row).center());
+    ASSERT_EQ(row->checkState(0), Qt::Checked);
+    Deliver();
+}
+
+void FrameTest::Command(int id) {
+    QAction* action = m_frame->Commands()->Action(id);
+    ASSERT_NE(action, nullptr) << "command " << id;
+    m_frame->Commands()->UpdateAll();
+    action->trigger();
+    Deliver();
+}
+
+void FrameTest::Deliver() {
+    QCoreApplication::sendPostedEvents();
+    m_frame->Commands()->UpdateAll();
+}
+
+int FrameTest::BarPosition() { return m_frame->KeyBar()->FrameBar()->value(); }
+
+bool FrameTest::BarEnabled() { return m_frame->KeyBar()->FrameBar()->isEnabled(); }
+
+bool FrameTest::CommandEnabled(int id) {
+    m_frame->Commands()->UpdateAll();
+    return m_frame->Commands()->Action(id)->isEnabled();
+}
+
+bool FrameTest::CommandChecked(int id) {
+    m_frame->Commands()->UpdateAll();
+    return m_frame->Commands()->Action(id)->isChecked();
+}
