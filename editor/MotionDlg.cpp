@@ -11,6 +11,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "EngineClass.h"
 #include "EngineMessages.h"
 #include "ItemHitTest.h"
