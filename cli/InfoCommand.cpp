@@ -15,7 +15,6 @@
 #include "engine/Model.h"
 #include "engine/Motion.h"
 #include "engine/Node.h"
-#include "engine/ObjectList.h"
 #include "engine/Strip.h"
 #include "engine/Texture.h"
 #include "gl/NullDriver.h"
@@ -63,8 +62,7 @@ struct InfoRequest {
 void WriteMaterials(JsonWriter& json) {
     json.Key("materials");
     json.BeginArray();
-    for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
-        const auto* material = static_cast<const CMaterial*>(obj);
+    for (const CMaterial* material : Materials()) {
         json.BeginObject();
         json.Key("index");
         json.Integer(material->index);
@@ -86,8 +84,7 @@ void WriteMaterials(JsonWriter& json) {
 
     json.Key("textures");
     json.BeginArray();
-    for (CNamedObject* obj = g_textureList->head; obj; obj = obj->next) {
-        const auto* texture = static_cast<const CTexture*>(obj);
+    for (const CTexture* texture : Textures()) {
         json.BeginObject();
         json.Key("name");
         json.String(Decoded(texture->name));
@@ -196,16 +193,14 @@ std::string ShownName(const char* name) { return name ? Shown(name) : std::strin
 void WriteSummary(std::FILE* out, const CommandLine& line, const CModel& model, float poseFrame,
                   const std::vector<std::string>& warnings) {
     std::fprintf(out, "%s: model\n", Shown(line.file).c_str());
-    std::fprintf(out, "  materials: %d\n", g_materialList->count);
-    for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
-        const auto* material = static_cast<const CMaterial*>(obj);
+    std::fprintf(out, "  materials: %d\n", Materials().Count());
+    for (const CMaterial* material : Materials()) {
         std::fprintf(out, "    %d %s", material->index, ShownName(material->name).c_str());
         if (material->texture) std::fprintf(out, ", texture %s", Shown(material->texture->name).c_str());
         std::fputc('\n', out);
     }
-    std::fprintf(out, "  textures: %d\n", g_textureList->count);
-    for (CNamedObject* obj = g_textureList->head; obj; obj = obj->next) {
-        const auto* texture = static_cast<const CTexture*>(obj);
+    std::fprintf(out, "  textures: %d\n", Textures().Count());
+    for (const CTexture* texture : Textures()) {
         std::fprintf(out, "    %s %dx%d, %d bits\n", Shown(texture->name).c_str(), texture->width, texture->height,
                      texture->depth);
     }
@@ -274,6 +269,7 @@ int DescribeModelFile(const InfoRequest& request) {
     // The null driver: the load runs the window's code, but draws nothing.
     gl::LoadNullGLDriver();
     WarningCollector collector;
+    CGlobalListsScope lists;  // however this ends
     CModel model;
     std::string reason;
     if (!LoadModelFile(&model, line.file, &reason)) {
@@ -288,12 +284,10 @@ int DescribeModelFile(const InfoRequest& request) {
     float poseFrame = 0;
     if (line.hasFrame) {
         if (model.motion) {
-            const float last = static_cast<float>(model.motion->keyCount - 1);
-            poseFrame = line.frame < 0 ? 0 : line.frame > last ? last : line.frame;
+            poseFrame = model.motion->ClampFrame(line.frame);
             model.motion->currentFrame = poseFrame;
         }
-        // As if every box of the mesh list were ticked.
-        for (int m = 0; m < model.meshCount; ++m) model.meshes[m].visible = 1;
+        ShowAllMeshes(&model);
         model.Animate();
         model.ComputeLighting();
     }
@@ -326,7 +320,6 @@ int DescribeModelFile(const InfoRequest& request) {
     json.EndObject();
     json.Flush();
     std::fputc('\n', request.out);
-    DestroyGlobalLists();
     return 0;
 }
 

@@ -12,7 +12,6 @@
 #include "engine/FileReader.h"
 #include "engine/Frame.h"
 #include "engine/GlobalLists.h"
-#include "engine/Mesh.h"
 #include "engine/Model.h"
 #include "engine/Motion.h"
 #include "gl/OffscreenDriver.h"
@@ -86,6 +85,9 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     context.InitState();
 
     ReadFiles read;
+    // Declared after the context and before the model: the model is cleared
+    // first, then the lists (their textures while the context is current).
+    CGlobalListsScope lists;
     CModel model;
     {
         WarningCollector collector;
@@ -97,8 +99,7 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     if (!line.motion.empty() && !LoadMotionFile(&model, line.motion, &reason)) return Refuse(err, line.motion, reason);
     if (!CheckNotRead(target, read.Files(), &reason)) return Refuse(err, line.output, reason);
     if (model.motion && line.hasFrame) model.motion->currentFrame = line.frame;
-    // As if every box of the mesh list were ticked.
-    for (int m = 0; m < model.meshCount; ++m) model.meshes[m].visible = 1;
+    ShowAllMeshes(&model);
 
     CCamera camera;
     if (line.hasCamera) {
@@ -112,9 +113,6 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     context.SetPerspective(line.width, line.height, 60);
     RenderFrame(&context, &camera, &model);
 
-    model.Clear();
-    DestroyGlobalLists();  // the textures go while their context is current
-    context.Destroy();
     const bool written = WriteOutput(
         line.output, read.Files(),
         [&](std::FILE* file, std::string* why) {

@@ -7,6 +7,9 @@
 CObjectList* g_materialList = nullptr;
 CObjectList* g_textureList = nullptr;
 
+CObjectListView<CMaterial> Materials() { return CObjectListView<CMaterial>(g_materialList); }
+CObjectListView<CTexture> Textures() { return CObjectListView<CTexture>(g_textureList); }
+
 bool CreateGlobalLists() {
     g_materialList = new (std::nothrow) CObjectList;
     if (!g_materialList) return false;

@@ -33,11 +33,9 @@ void PoseTrack(const CMotion& motion, int s, int whole, float frac, float f, con
 void CModel::Animate() {
     if (!worldMatrices) return;
     if (motion) {
-        // A frame outside the motion is held at its nearest end.
-        float f = motion->currentFrame;
-        const float last = static_cast<float>(motion->keyCount - 1);
-        if (!(f >= 0)) f = 0;  // also NaN
-        if (f > last) f = last;
+        // A frame outside the motion is held at its nearest end; the motion
+        // keeps the frame it was given.
+        const float f = motion->ClampFrame(motion->currentFrame);
         const int whole = static_cast<int>(f);
         float frac = f - static_cast<float>(whole);
         if (frac < 0) frac = 0;

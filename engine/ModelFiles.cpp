@@ -1,6 +1,7 @@
 #include "ModelFiles.h"
 
 #include "GlobalLists.h"
+#include "Mesh.h"
 #include "Model.h"
 #include "Texture.h"
 
@@ -29,6 +30,10 @@ bool LoadModelFile(CModel* model, const std::string& path, std::string* reason) 
         return false;
     }
     return true;
+}
+
+void ShowAllMeshes(CModel* model) {
+    for (int m = 0; m < model->meshCount; ++m) model->meshes[m].visible = 1;
 }
 
 bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason) {

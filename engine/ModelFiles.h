@@ -18,3 +18,7 @@ bool LoadModelFile(CModel* model, const std::string& path, std::string* reason);
 // Replaces model's motion with the one at path: the old motion is gone even
 // when the new one is refused. False with a reason.
 bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason);
+
+// Shows every mesh, as if every box of the window's mesh list were ticked
+// (the loader leaves them hidden).
+void ShowAllMeshes(CModel* model);

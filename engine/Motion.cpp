@@ -52,3 +52,9 @@ bool CMotion::Read(CFileReader* file, int nodeCount) {
     currentFrame = 0;
     return true;
 }
+
+float CMotion::ClampFrame(float frame) const {
+    const float last = static_cast<float>(keyCount - 1);
+    if (!(frame >= 0)) return 0;  // also NaN
+    return frame > last ? last : frame;
+}

@@ -34,6 +34,8 @@ public:
     // Reads a motion for a model of nodeCount nodes: at least one key, no more
     // tracks than nodes, each track's parent -1 or an earlier track.
     bool Read(CFileReader* file, int nodeCount);
+    // frame held to the keys, [0, keyCount - 1]; NaN becomes 0.
+    float ClampFrame(float frame) const;
 
     CMotionTrack* tracks;  // owned, trackCount + 1
     int trackCount;

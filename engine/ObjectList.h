@@ -1,8 +1,8 @@
 // An owning, doubly linked list of named objects, numbered as they are
-// appended and searchable by name.
+// appended and searchable by name, and a typed view of one.
 #pragma once
 
-class CNamedObject;
+#include "NamedObject.h"
 
 class CObjectList {
 public:
@@ -26,4 +26,42 @@ public:
 
     CObjectList(const CObjectList&) = delete;
     CObjectList& operator=(const CObjectList&) = delete;
+};
+
+// A list whose elements are all T, seen as T: `for (CMaterial* m : view)`,
+// At and FindByName hand out T* so callers need no cast. A view of a null
+// list is empty. The view does not own the list.
+template <typename T>
+class CObjectListView {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(CNamedObject* obj) : m_obj(obj) {}
+        T* operator*() const { return static_cast<T*>(m_obj); }
+        Iterator& operator++() {
+            m_obj = m_obj->next;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_obj != other.m_obj; }
+
+    private:
+        CNamedObject* m_obj;
+    };
+
+    explicit CObjectListView(CObjectList* list) : m_list(list) {}
+    Iterator begin() const { return Iterator(m_list ? m_list->head : nullptr); }
+    Iterator end() const { return Iterator(nullptr); }
+    // The list's count (0 for a null list).
+    int Count() const { return m_list ? m_list->count : 0; }
+    // The element position steps from the head; null when there is none.
+    T* At(int position) const {
+        if (position < 0) return nullptr;
+        for (T* obj : *this)
+            if (position-- == 0) return obj;
+        return nullptr;
+    }
+    T* FindByName(const char* text) const { return m_list ? static_cast<T*>(m_list->FindByName(text)) : nullptr; }
+
+private:
+    CObjectList* m_list;
 };

@@ -20,19 +20,6 @@ std::string& TextureFolder() {
 
 }  // namespace
 
-bool IsTextureSize(unsigned short value) {
-    switch (value) {
-        case 16:
-        case 32:
-        case 64:
-        case 128:
-        case 256:
-        case 512:
-        case 1024: return true;
-        default: return false;
-    }
-}
-
 void SetTextureFolder(const std::string& folder) { TextureFolder() = folder; }
 
 CTexture::CTexture() : glName(0), width(0), height(0), depth(0) {}

@@ -6,9 +6,6 @@
 
 #include "NamedObject.h"
 
-// True for 16, 32, 64, 128, 256, 512 and 1024.
-bool IsTextureSize(unsigned short value);
-
 // The folder relative texture names are looked up in; empty (the default)
 // means the current directory. The command line sets the model's folder.
 void SetTextureFolder(const std::string& folder);

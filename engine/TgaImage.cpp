@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "FileReader.h"
-#include "Texture.h"
 
 namespace {
 
@@ -23,6 +22,19 @@ const char* UnsupportedType(int type) {
 }
 
 }  // namespace
+
+bool IsTextureSize(unsigned short value) {
+    switch (value) {
+        case 16:
+        case 32:
+        case 64:
+        case 128:
+        case 256:
+        case 512:
+        case 1024: return true;
+        default: return false;
+    }
+}
 
 bool ReadTgaImage(CFileReader* file, TgaImage* image) {
     std::uint8_t header[18];

@@ -18,6 +18,10 @@ struct TgaImage {
     std::vector<std::uint8_t> pixels;
 };
 
+// True for the sides a texture image may have: 16, 32, 64, 128, 256, 512
+// and 1024.
+bool IsTextureSize(unsigned short value);
+
 // Reads an image; false with a one-line reason (file->Reason()) for an image
 // outside the accepted kinds or one whose pixel bytes end early.
 bool ReadTgaImage(CFileReader* file, TgaImage* image);

@@ -216,7 +216,7 @@ HGLRC CreateGLContext(HDC dc) {
     if (!rc) return nullptr;
     state.contextDisplay = dc->display;
     glXMakeCurrent(dc->display, dc->drawable, rc);
-    DetectGLExtensions(dc);
+    DetectGLExtensions(dc, WindowSystemExtensionString(dc));
     return rc;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "GLDriver.h"
 #include "GLTable.h"
 
 namespace gl {
@@ -150,9 +149,9 @@ void DetectGLExtensionsIn(const char* glExtensions, const char* windowSystemExte
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g_flags.maxTextureSize);
 }
 
-void DetectGLExtensions(HDC dc) {
+void DetectGLExtensions(HDC dc, const char* windowSystemExtensions) {
     const GLubyte* extensions = glGetString(GL_EXTENSIONS);
-    DetectGLExtensionsIn(reinterpret_cast<const char*>(extensions), WindowSystemExtensionString(dc), dc);
+    DetectGLExtensionsIn(reinterpret_cast<const char*>(extensions), windowSystemExtensions, dc);
 }
 
 void ResetGLExtensionsForTesting() { g_flags = GLExtensionFlags(); }

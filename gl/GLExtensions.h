@@ -38,9 +38,10 @@ struct GLExtensionRow {
 // The rows in detection order, and their number.
 const GLExtensionRow* GetGLExtensionRows(int* count);
 
-// Reads the current context's GL extension string and dc's window-system
-// (GLX) extension string and detects from them; needs a current context.
-void DetectGLExtensions(HDC dc);
+// Reads the current context's GL extension string and detects from it and
+// windowSystemExtensions (dc's GLX extension string, which the driver
+// queries; null or "" offscreen); needs a current context.
+void DetectGLExtensions(HDC dc, const char* windowSystemExtensions);
 
 // The detection itself, on given extension strings: each name is searched as
 // a plain substring (a longer name containing it matches too); a found row

@@ -96,6 +96,11 @@ TEST_F(Animation, FramesBetweenAndAtTheLastKey) {
     const CMatrix34 exact = UnderRoot(model, key9.rotation, key9.position);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(model.worldMatrices[0].m[r][c], exact.m[r][c]);
+    // The clamp posing uses, which the command line reports.
+    EXPECT_EQ(model.motion->ClampFrame(12.0f), 9.0f);
+    EXPECT_EQ(model.motion->ClampFrame(-3.0f), 0.0f);
+    EXPECT_EQ(model.motion->ClampFrame(std::nanf("")), 0.0f);
+    EXPECT_EQ(model.motion->ClampFrame(2.25f), 2.25f);
 }
 
 TEST_F(Animation, ChildrenComposeUnderTheirTracksParent) {

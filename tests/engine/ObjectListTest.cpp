@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/GlobalLists.h"
+#include "engine/Material.h"
 #include "engine/NamedObject.h"
 #include "engine/ObjectList.h"
+#include "engine/Texture.h"
 
 namespace {
 
@@ -119,6 +121,32 @@ TEST(GlobalLists, CreateAndDestroy) {
     EXPECT_EQ(g_textureList, nullptr);
     EXPECT_EQ(Counted::destroyed, 2);
     DestroyGlobalLists();  // nothing left: does nothing
+}
+
+TEST(GlobalLists, TypedViewsAndTheScopeThatEndsThem) {
+    EXPECT_EQ(Materials().Count(), 0);  // no lists: empty views
+    EXPECT_EQ(Textures().At(0), nullptr);
+    {
+        CGlobalListsScope scope;
+        ASSERT_TRUE(CreateGlobalLists());
+        Counted* first = Named("a");
+        Counted* second = Named("b");
+        g_materialList->AddTail(first);
+        g_materialList->AddTail(second);
+        const CObjectListView<Counted> view(g_materialList);
+        std::string names;
+        for (Counted* obj : view) names += obj->name;
+        EXPECT_EQ(names, "ab");
+        EXPECT_EQ(view.Count(), 2);
+        EXPECT_EQ(view.At(1), second);
+        EXPECT_EQ(view.At(2), nullptr);
+        EXPECT_EQ(view.At(-1), nullptr);
+        EXPECT_EQ(view.FindByName("a"), first);
+        EXPECT_EQ(Materials().Count(), 2);
+        Counted::destroyed = 0;
+    }
+    EXPECT_EQ(g_materialList, nullptr);
+    EXPECT_EQ(Counted::destroyed, 2);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(Extensions, NullDriverStringIsEmptyNotNull) {
     const gl::GLubyte* extensions = gl::glGetString(gl::GL_EXTENSIONS);
     ASSERT_NE(extensions, nullptr);
     EXPECT_EQ(extensions[0], 0);
-    gl::DetectGLExtensions(&dc);  // finds nothing, fetches nothing
+    gl::DetectGLExtensions(&dc, "");  // finds nothing, fetches nothing
     EXPECT_TRUE(g_fetched.empty());
 }
 
