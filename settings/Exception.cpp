@@ -1,0 +1,7 @@
+#include "Exception.h"
+
+CException::~CException() = default;
+
+void CException::Delete() {
+    delete this;
+}

@@ -1,0 +1,44 @@
+// The folder settings: the model folder, the motion folder and the texture
+// folders, kept as string values under
+// HKEY_CURRENT_USER\Software\Taldo\Anvara\Settings:
+//   "MBY"                model folder
+//   "KEY"                motion folder
+//   "TGA0", "TGA1", ...  texture folders, numbered from 0 without gaps; the
+//                        first missing number ends the list.
+// Texts are UTF-8. Registry failures never reach the user from here: they
+// end the load or the save where they happen, silently.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The bridge's folder fields the settings load into and save from.
+struct CFolderTargets {
+    std::string* modelFolder;                  // theEngine.m_modelFolder
+    std::string* motionFolder;                 // theEngine.m_motionFolder
+    std::vector<std::string>* textureFolders;  // theEngine.m_textureFolders
+};
+
+// The dialog's fields, when there is a dialog; appendRow is empty when its list has no window.
+struct CFolderDialogFields {
+    std::string* mbyPath;
+    std::string* keyPath;
+    std::function<void(const std::string&)> appendRow;
+};
+
+// Reads "MBY" into the dialog's mbyPath (when there is a dialog) and the
+// model folder, "KEY" likewise, then empties the texture folders and reads
+// "TGA0", "TGA1", ... into them (and into the dialog's rows when appendRow
+// is set). Stops at the first value that is missing or longer than 2048
+// bytes; what was read before stays. A missing key loads nothing.
+void LoadFolderSettings(const CFolderTargets& engine, const CFolderDialogFields* dialog);
+
+// Deletes the stored "TGA0", "TGA1", ... up to the first gap and empties the
+// texture folders; copies the two paths into the model and motion folders;
+// writes "MBY", "KEY" and the rows as "TGA0", "TGA1", ... (appending each
+// row to the texture folders); saves. Creates the key when it is missing.
+// When the key can be neither opened nor created, only the two folders are
+// copied and the texture folders stay empty.
+void SaveFolderSettings(const std::string& mbyPath, const std::string& keyPath,
+                        const std::vector<std::string>& rows, const CFolderTargets& engine);
