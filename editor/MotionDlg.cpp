@@ -92,6 +92,8 @@ CMotionDlg::CMotionDlg(QWidget* parent)
     font.setPointSize(res::kFontPoints);
     setFont(font);
 
+    m_tab->setUsesScrollButtons(true);
+    m_tab->setExpanding(false);
     for (const char* name : {res::kTabMesh, res::kTabNode, res::kTabMaterial, res::kTabKey}) m_tab->addTab(Text(name));
 
     // Added in this order, the image numbers are the material rows' kinds.
@@ -344,7 +346,9 @@ void CMotionDlg::OnSelchangeTab(int index) {
 
 void CMotionDlg::OnSize(int cx, int cy) {
     const int below = std::max(0, cy - 20);
-    m_tab->setGeometry(0, 0, cx, cy);
+    // The bar holds only the tab headers (the controls below stand in for a
+    // tab page); a taller bar would centre its scroll arrows behind them.
+    m_tab->setGeometry(0, 0, cx, std::min(cy, m_tab->sizeHint().height()));
     m_preview->setGeometry(4, 25, std::max(0, cx - 8), 122);
     // The list starts below the "PreView" box and ends at the pane's bottom
     // edge, so that its last rows can be scrolled into view.

@@ -196,6 +196,10 @@ TEST_F(WorkPane, LayoutKeepsEveryListInsideThePane) {
         EXPECT_EQ(m_pane->GetNodeTree()->geometry(), m_pane->GetKeyList()->geometry());
         EXPECT_EQ(m_pane->GetMaterialTree()->geometry(), m_pane->GetKeyList()->geometry());
         EXPECT_EQ(m_pane->GetPreview()->geometry(), QRect(4, 25, std::max(0, size.width() - 8), 122));
+        // Only the headers: a bar as tall as the pane would centre its
+        // scroll arrows behind the lists.
+        const int header = m_pane->GetTab()->sizeHint().height();
+        EXPECT_EQ(m_pane->GetTab()->geometry(), QRect(0, 0, size.width(), std::min(size.height(), header)));
         EXPECT_EQ(m_pane->GetMeshList()->columnWidth(0), size.width());
         EXPECT_EQ(m_pane->GetKeyList()->columnWidth(0), size.width());
     }
