@@ -35,8 +35,11 @@ bool ChooseWindowSystem(std::string* reason) {
 void InstallWindowMessageBox() {
     platform::SetMessageBoxSink([](const std::string& text, const std::string& caption, unsigned style) {
         QWidget* parent = QApplication::activeWindow();
-        const QMessageBox::Icon icon =
-            (style & platform::MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::Information;
+        // The icon is a field, not a set of flags: a warning (0x30) shares a bit with an error (0x10).
+        const unsigned kind = style & platform::MB_ICONMASK;
+        const QMessageBox::Icon icon = kind == platform::MB_ICONERROR     ? QMessageBox::Critical
+                                       : kind == platform::MB_ICONWARNING ? QMessageBox::Warning
+                                                                          : QMessageBox::Information;
         QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
                         parent);
         box.exec();

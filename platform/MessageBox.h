@@ -11,6 +11,8 @@ namespace platform {
 // Button and icon styles, with the values the original program passes.
 constexpr unsigned MB_OK = 0x00000000;
 constexpr unsigned MB_ICONERROR = 0x00000010;
+constexpr unsigned MB_ICONWARNING = 0x00000030;
+constexpr unsigned MB_ICONMASK = 0x000000F0;
 
 // Result of a box closed with its OK button.
 constexpr int IDOK = 1;
