@@ -372,6 +372,27 @@ private slots:
         QCOMPARE(Q(picker.m_path), folders.path() + "/good");
     }
 
+    void theBrowserDoesNotLeaveItsRootFolder() {
+        QTemporaryDir folders;
+        QDir(folders.path()).mkpath("root/inner");
+        const QString root = folders.path() + "/root";
+        CDirDialog picker;
+        picker.m_rootFolder = root.toStdString();
+        QString atStart, afterGoingUp;
+        WhenModalOpens([&](QFileDialog* dialog) {
+            atStart = dialog->directory().absolutePath();
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>("toParentButton"), Qt::LeftButton);
+            QApplication::processEvents();
+            afterGoingUp = dialog->directory().absolutePath();
+            QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        QVERIFY(picker.DoBrowse(nullptr));
+        QCOMPARE(atStart, root);
+        QCOMPARE(afterGoingUp, root);
+        QCOMPARE(Q(picker.m_path), root);
+    }
+
     void aRootFolderThatIsNotAFolderEndsTheBrowse() {
         CDirDialog picker;
         picker.m_rootFolder = "/no/such/folder";
