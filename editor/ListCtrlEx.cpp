@@ -72,7 +72,11 @@ void CListCtrlEx::OpenColourPopup(int row, const QPoint& point) {
 QIcon CListCtrlEx::SwatchIcon(COLORREF colour) {
     QPixmap square(16, 16);
     square.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    return QIcon(square);
+    // A selected row would otherwise show its swatch tinted with the
+    // highlight, which is not the mesh's colour.
+    QIcon icon(square);
+    icon.addPixmap(square, QIcon::Selected);
+    return icon;
 }
 
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {

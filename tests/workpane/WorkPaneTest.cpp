@@ -41,6 +41,8 @@ TEST_F(WorkPane, SampleFillsMeshRowsUntickedAndWhite) {
         EXPECT_EQ(row->checkState(0), Qt::Unchecked);
         EXPECT_EQ(CListCtrlEx::ItemData(row), &model.meshes[i]);
         EXPECT_EQ(IconPixel(row->icon(0)), qRgb(255, 255, 255)) << "row " << i;
+        // Selected rows show the true colour too, not one tinted by the highlight.
+        EXPECT_EQ(row->icon(0).pixmap(16, 16, QIcon::Selected).toImage().pixel(8, 8), qRgb(255, 255, 255));
         EXPECT_EQ(model.meshes[i].visible, 0);
     }
     EXPECT_EQ(list->SwatchCount(), model.meshCount);
