@@ -64,28 +64,35 @@ TEST(RegistrySafety, AProgramKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
     TempConfig config;
     std::mt19937 random(20261212);
     long last = -1;
-    int killedAfterASave = 0;
     for (int round = 0; round < 300; ++round) {
+        // The child says when its first save of the round is done; the kill
+        // then lands at a random point of the saves that follow.
+        int saved[2];
+        ASSERT_EQ(0, pipe(saved));
         const pid_t child = fork();
         if (child == 0) {
+            close(saved[0]);
             SetRegistryFile("");
             HKEY key = nullptr;
             RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Stress", 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-            for (long generation = GenerationOnDisk(config.File()) + 1;; ++generation) SaveGeneration(key, generation);
+            long generation = GenerationOnDisk(config.File()) + 1;
+            if (SaveGeneration(key, generation) != ERROR_SUCCESS || write(saved[1], "s", 1) != 1) _exit(1);
+            for (;;) SaveGeneration(key, ++generation);
         }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+        close(saved[1]);
+        char byte;
+        const bool firstSaveDone = read(saved[0], &byte, 1) == 1;
+        close(saved[0]);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(firstSaveDone) << "round " << round << ": the first save failed";
         const long now = GenerationOnDisk(config.File());
         ASSERT_NE(-2, now) << "round " << round << ": the file is not whole";
-        ASSERT_GE(now, last) << "round " << round << ": the file went back";
-        if (now > last) ++killedAfterASave;
+        ASSERT_GT(now, last) << "round " << round << ": the round's first save is missing";
         last = now;
     }
-    // The kills must have landed between saves and inside them, not only before the first.
-    EXPECT_GT(killedAfterASave, 50);
     // Temporaries of killed programs are cleared by the next save.
     EXPECT_LE(CountTemporaries(config.Folder()), 1);
 }
