@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/Registry.h"
 #include "settings/ConfigDlg.h"
 #include "tests/platform/TempConfig.h"

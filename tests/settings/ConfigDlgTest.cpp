@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -417,11 +418,19 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // Set before anything reads the registry: no test may touch the user's settings.
+    // Set before anything reads the registry: no test may touch the user's
+    // settings. The file dialog keeps its own state through QSettings, which
+    // writes when the application ends: into this folder, before it goes.
     TempConfig guard;
-    QApplication app(argc, argv);
-    ConfigDlgTest test;
-    return QTest::qExec(&test, argc, argv);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(guard.Root()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(guard.Root()));
+    int result;
+    {
+        QApplication app(argc, argv);
+        ConfigDlgTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    return result;
 }
 
 #include "ConfigDlgTest.moc"
