@@ -11,8 +11,10 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "AnvaraView.h"
@@ -146,10 +148,13 @@ bool CMainFrame::MakeStatusBar() {
     const char* texts[3] = {kIdlePrompt, nullptr, kStateStopped};
     const std::string counter = PromptOf(ID_INDICATOR_FRAME);
     const char* names[3] = {"promptPane", "counterPane", "statePane"};
+    // Assistive tools read a label's text as its name; the description says
+    // which pane it is.
+    const char* descriptions[3] = {"prompt", "frame counter", "playback state"};
     for (int pane = 0; pane < 3; ++pane) {
         m_panes[pane] = new QLabel(pane == 1 ? QString::fromStdString(counter) : QString::fromUtf8(texts[pane]), bar);
         m_panes[pane]->setObjectName(names[pane]);
-        m_panes[pane]->setAccessibleName(names[pane]);
+        m_panes[pane]->setAccessibleDescription(descriptions[pane]);
         if (pane == 0) {
             bar->addWidget(m_panes[pane], 1);
         } else {
@@ -235,7 +240,9 @@ bool CMainFrame::OnCreate() {
         const QRect area = screen->availableGeometry();
         resize(area.width() * 3 / 4, area.height() * 3 / 4);
     }
-    resizeDocks({m_wndWorkBar}, {m_workPane->width()}, Qt::Horizontal);
+    // Wide enough for the four tabs, which Qt draws wider than the original.
+    const int paneWidth = std::max(m_workPane->width(), m_workPane->GetTab()->sizeHint().width() + 4);
+    resizeDocks({m_wndWorkBar}, {paneWidth}, Qt::Horizontal);
 
     m_commands->UpdateAll();
     return true;
