@@ -33,6 +33,18 @@ TEST(Binaries, LinkNoGLLibrary) {
     }
 }
 
+// The command line starts fast and runs where Qt is not installed: it links
+// no Qt library (the window program does).
+TEST(Binaries, TheCommandLineLinksNoQt) {
+    ProcessResult dump = RunProcess("/usr/bin/objdump", {"-p", ANVARA_BINARY});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::istringstream lines(dump.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("NEEDED") == std::string::npos) continue;
+        EXPECT_EQ(line.find("libQt"), std::string::npos) << line;
+    }
+}
+
 TEST(Binaries, ExportNoGLSymbols) {
     for (const std::string& file : Binaries()) {
         ProcessResult symbols = RunProcess("/usr/bin/nm", {"-D", "--defined-only", file});
