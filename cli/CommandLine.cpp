@@ -80,22 +80,25 @@ struct VerbWord {
 };
 const VerbWord kVerbs[] = {
     {"--info", Verb::Info},       {"--render", Verb::Render}, {"--gl-info", Verb::GlInfo},
-    {"--help", Verb::Help},       {"-h", Verb::Help},         {"--version", Verb::Version},
+    {"--check", Verb::Check},     {"--help", Verb::Help},     {"-h", Verb::Help},
+    {"--version", Verb::Version},
 };
 
 bool Allowed(Verb verb, const std::string& option) {
     static const struct {
         const char* option;
-        bool info, render, glInfo;
+        bool info, render, glInfo, check;
     } kOptions[] = {
-        {"--motion", true, true, false}, {"--frame", true, true, false},   {"--json", true, false, false},
-        {"--size", false, true, false},  {"--camera", false, true, false}, {"--output", false, true, false},
-        {"--offscreen", false, false, true},
+        {"--motion", true, true, false, false},    {"--frame", true, true, false, false},
+        {"--json", true, false, false, true},      {"--size", false, true, false, false},
+        {"--camera", false, true, false, false},   {"--output", false, true, false, false},
+        {"--output-dir", false, true, false, false}, {"--offscreen", false, false, true, false},
+        {"--strict", false, false, false, true},   {"--jobs", false, false, false, true},
     };
     for (const auto& row : kOptions)
         if (option == row.option)
             return (verb == Verb::Info && row.info) || (verb == Verb::Render && row.render) ||
-                   (verb == Verb::GlInfo && row.glInfo);
+                   (verb == Verb::GlInfo && row.glInfo) || (verb == Verb::Check && row.check);
     return false;
 }
 
@@ -103,6 +106,14 @@ bool Allowed(Verb verb, const std::string& option) {
 
 bool IsMotionFileName(const std::string& path) {
     return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".key") == 0;
+}
+
+std::string BatchPictureName(const std::string& model) {
+    const size_t slash = model.rfind('/');
+    std::string name = slash == std::string::npos ? model : model.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name + ".png";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error) {
@@ -135,9 +146,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
         if (!isOption || word == "--") {
             std::string file = word;
             if (word == "--" && !parser.Value("--", &file)) return false;
-            if (haveFile || line.verb == Verb::GlInfo || line.verb == Verb::Help || line.verb == Verb::Version)
+            // --check and --render take several files (--render only with
+            // --output-dir, which may still follow: judged at the end).
+            const bool several = line.verb == Verb::Check || line.verb == Verb::Render;
+            if ((haveFile && !several) || line.verb == Verb::GlInfo || line.verb == Verb::Help ||
+                line.verb == Verb::Version)
                 return parser.Fail("unexpected argument '" + file + "'");
-            line.file = file;
+            if (!haveFile) line.file = file;
+            line.files.push_back(file);
             haveFile = true;
             continue;
         }
@@ -152,12 +168,23 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
             line.json = true;
         } else if (word == "--offscreen") {
             line.offscreen = true;
+        } else if (word == "--strict") {
+            line.strict = true;
         } else if (!parser.Value(word, &value)) {
             return false;
         } else if (word == "--motion") {
             line.motion = value;
         } else if (word == "--output") {
             line.output = value;
+        } else if (word == "--output-dir") {
+            if (value.empty()) return parser.Fail("--output-dir needs a folder name");
+            line.outputDir = value;
+        } else if (word == "--jobs") {
+            const Number number = ParseSide(value, &line.jobs);
+            if (number == Number::NotANumber) return parser.Fail("--jobs needs a whole number, not '" + value + "'");
+            if (number == Number::OutOfRange || line.jobs < 1 || line.jobs > kMaxJobs)
+                return parser.Fail("--jobs '" + value + "' is out of range: it must be between 1 and " +
+                                   std::to_string(kMaxJobs));
         } else if (word == "--frame") {
             const Number number = ParseFloat(value, &line.frame);
             if (number == Number::OutOfRange) return parser.Fail("--frame '" + value + "' is out of range");
@@ -180,9 +207,32 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
 
     if ((line.verb == Verb::Info || line.verb == Verb::Render) && !haveFile)
         return parser.Fail(line.verb == Verb::Info ? "--info needs a FILE" : "--render needs a MODEL");
-    if (line.verb == Verb::Render && IsMotionFileName(line.file))
-        return parser.Fail("--render needs a model; " + line.file + " is a motion file (give it with --motion)");
-    if (line.verb == Verb::Render && line.output.empty()) return parser.Fail("--render needs --output PNG");
+    if (line.verb == Verb::Check && !haveFile) return parser.Fail("--check needs at least one FILE");
+    if (line.verb == Verb::Render) {
+        if (!line.output.empty() && !line.outputDir.empty())
+            return parser.Fail("--output and --output-dir cannot be combined");
+        if (line.output.empty() && line.outputDir.empty())
+            return parser.Fail("--render needs --output PNG or --output-dir DIR");
+        if (line.outputDir.empty() && line.files.size() > 1)
+            return parser.Fail("unexpected argument '" + line.files[1] + "' (several models need --output-dir DIR)");
+        for (const std::string& model : line.files)
+            if (IsMotionFileName(model))
+                return parser.Fail("--render needs a model; " + model + " is a motion file (give it with --motion)");
+    }
+    // Two models of a batch would overwrite each other's picture: the user
+    // renames or splits the batch rather than find one picture missing.
+    if (line.verb == Verb::Render && !line.outputDir.empty())
+        for (size_t i = 0; i < line.files.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (BatchPictureName(line.files[i]) == BatchPictureName(line.files[j]))
+                    return parser.Fail(line.files[j] + " and " + line.files[i] + " would both be drawn to " +
+                                       BatchPictureName(line.files[i]) + " in --output-dir");
+    // The pictures of a batch, and the checks' workers, are named after files.
+    if ((line.verb == Verb::Check || (line.verb == Verb::Render && !line.outputDir.empty())))
+        for (const std::string& file : line.files)
+            if (file == "-")
+                return parser.Fail(std::string(line.verb == Verb::Check ? "--check" : "--output-dir") +
+                                   " reads named files, not standard input ('-')");
     if (line.verb == Verb::Info && IsMotionFileName(line.file)) {
         if (line.hasFrame) return parser.Fail("--frame needs a model; " + line.file + " is a motion file");
         if (!line.motion.empty()) return parser.Fail("--motion needs a model; " + line.file + " is a motion file");
@@ -199,9 +249,16 @@ const char* UsageText() {
            "  anvara --render MODEL [--motion KEY] [--frame F] [--size WxH] [--camera AX,AY,X,Y,Z] --output PNG\n"
            "                                    draw one frame into a PNG (--output - for standard output),\n"
            "                                    without a display\n"
+           "  anvara --render MODEL... [--motion KEY] [--frame F] [--size WxH] [--camera AX,AY,X,Y,Z]\n"
+           "         --output-dir DIR           draw each model into DIR/NAME.png (NAME: the model's file name\n"
+           "                                    without its extension), through one offscreen context\n"
+           "  anvara --check FILE... [--json] [--strict] [--jobs N]\n"
+           "                                    load each model and motion as the window would, one line per\n"
+           "                                    file (a motion is checked against the nearest model before it)\n"
            "  anvara --gl-info [--offscreen]    describe the GL driver\n"
            "  anvara --help | --version\n"
            "\n"
            "Options may come before or after FILE. --frame without --json adds the pose to the summary.\n"
-           "Exit status: 0 done, 1 a file was refused or could not be rendered, 2 wrong usage.\n";
+           "Exit status: 0 done, 1 a file was refused or could not be rendered (--check --strict: or\n"
+           "had a warning), 2 wrong usage.\n";
 }

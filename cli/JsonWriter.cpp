@@ -98,6 +98,14 @@ void JsonWriter::Null() {
     Put("null", 4);
 }
 
+void JsonWriter::Boolean(bool value) {
+    BeforeValue();
+    if (value)
+        Put("true", 4);
+    else
+        Put("false", 5);
+}
+
 void JsonWriter::Integer(long long value) {
     BeforeValue();
     char text[24];

@@ -20,6 +20,7 @@ public:
     // Text, which must be valid UTF-8.
     void String(const std::string& text);
     void Null();
+    void Boolean(bool value);
     void Integer(long long value);
     // The shortest decimal that reads back to the same float; null when the
     // value is not finite.

@@ -1,8 +1,13 @@
 #include "RenderCommand.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "OutputFile.h"
 #include "PngFile.h"
@@ -61,28 +66,14 @@ private:
     OpenedFileObserver m_previous;
 };
 
-}  // namespace
-
-int RunRender(const CommandLine& line, std::FILE* err) {
+// Loads model into the current offscreen context, draws one frame and writes
+// it to output. kept: files no picture may replace besides those this load
+// reads. Returns 0, or 1 with a line on err.
+int DrawModel(const CommandLine& line, const std::string& modelPath, const std::string& output,
+              const FileIdentities& kept, CRenderContext* context, gl::OffscreenSurface* surface, std::FILE* err) {
     std::string reason;
-    // The output is judged first: nothing is loaded or drawn for a picture
-    // that could not be written.
     OutputTarget target;
-    if (!ResolveOutput(line.output, &target, &reason)) return Refuse(err, line.output, reason);
-
-    gl::OffscreenSurface surface;
-    surface.width = line.width;
-    surface.height = line.height;
-    const std::string size = std::to_string(line.width) + "x" + std::to_string(line.height);
-    if (!ReservePicture(&surface)) return Refuse(err, line.file, "cannot be rendered: not enough memory for " + size);
-    if (!gl::LoadOffscreenGLDriver(&reason)) return Refuse(err, line.file, "cannot be rendered: " + reason);
-
-    // The context and its default state come first, as in the window: the
-    // model's textures are made in it.
-    gl::GLDeviceContext dc = gl::MakeOffscreenDeviceContext(&surface);
-    CRenderContext context;
-    if (!context.Create(&dc)) return Refuse(err, line.file, "cannot be rendered: no offscreen context of " + size);
-    context.InitState();
+    if (!ResolveOutput(output, &target, &reason)) return Refuse(err, output, reason);
 
     ReadFiles read;
     // Declared after the context and before the model: the model is cleared
@@ -91,13 +82,15 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     CModel model;
     {
         WarningCollector collector;
-        const bool loaded = LoadModelFile(&model, line.file, &reason);
+        const bool loaded = LoadModelFile(&model, modelPath, &reason);
         for (const std::string& warning : collector.Warnings())
-            std::fprintf(err, "anvara: %s: warning: %s\n", Shown(line.file).c_str(), Shown(warning).c_str());
-        if (!loaded) return Refuse(err, line.file, reason);
+            std::fprintf(err, "anvara: %s: warning: %s\n", Shown(modelPath).c_str(), Shown(warning).c_str());
+        if (!loaded) return Refuse(err, modelPath, reason);
     }
     if (!line.motion.empty() && !LoadMotionFile(&model, line.motion, &reason)) return Refuse(err, line.motion, reason);
-    if (!CheckNotRead(target, read.Files(), &reason)) return Refuse(err, line.output, reason);
+    FileIdentities untouchable = read.Files();
+    untouchable.insert(untouchable.end(), kept.begin(), kept.end());
+    if (!CheckNotRead(target, untouchable, &reason)) return Refuse(err, output, reason);
     if (model.motion && line.hasFrame) model.motion->currentFrame = line.frame;
     ShowAllMeshes(&model);
 
@@ -109,16 +102,88 @@ int RunRender(const CommandLine& line, std::FILE* err) {
         camera.y = line.camera.y;
         camera.z = line.camera.z;
     }
-    context.SetViewport(0, 0, line.width, line.height);
-    context.SetPerspective(line.width, line.height, 60);
-    RenderFrame(&context, &camera, &model);
+    context->SetViewport(0, 0, line.width, line.height);
+    context->SetPerspective(line.width, line.height, 60);
+    RenderFrame(context, &camera, &model);
 
     const bool written = WriteOutput(
-        line.output, read.Files(),
+        output, untouchable,
         [&](std::FILE* file, std::string* why) {
-            return EncodePng(file, surface.width, surface.height, surface.pixels.data(), why);
+            return EncodePng(file, surface->width, surface->height, surface->pixels.data(), why);
         },
         &reason);
-    if (!written) return Refuse(err, line.output, reason);
+    if (!written) return Refuse(err, output, reason);
     return 0;
+}
+
+// The picture's buffer, the offscreen driver, and a context with the
+// window's default state, for models drawn at the command line's size.
+// Returns 0, or 1 with a line on err naming file.
+int MakeContext(const CommandLine& line, const std::string& file, gl::OffscreenSurface* surface,
+                gl::GLDeviceContext* dc, CRenderContext* context, std::FILE* err) {
+    surface->width = line.width;
+    surface->height = line.height;
+    const std::string size = std::to_string(line.width) + "x" + std::to_string(line.height);
+    if (!ReservePicture(surface)) return Refuse(err, file, "cannot be rendered: not enough memory for " + size);
+    std::string reason;
+    if (!gl::LoadOffscreenGLDriver(&reason)) return Refuse(err, file, "cannot be rendered: " + reason);
+    // The context and its default state come first, as in the window: the
+    // model's textures are made in it.
+    *dc = gl::MakeOffscreenDeviceContext(surface);
+    if (!context->Create(dc)) return Refuse(err, file, "cannot be rendered: no offscreen context of " + size);
+    context->InitState();
+    return 0;
+}
+
+// The identity of each existing file in paths.
+FileIdentities Identities(const std::vector<std::string>& paths) {
+    FileIdentities files;
+    for (const std::string& path : paths) {
+        struct stat status;
+        if (!path.empty() && stat(path.c_str(), &status) == 0) files.emplace_back(status.st_dev, status.st_ino);
+    }
+    return files;
+}
+
+int RenderBatch(const CommandLine& line, std::FILE* err) {
+    // The folder is judged first: nothing is drawn for pictures with nowhere to go.
+    struct stat folder;
+    if (stat(line.outputDir.c_str(), &folder) != 0)
+        return Refuse(err, line.outputDir,
+                      errno == ENOENT ? std::string("does not exist; --output-dir needs an existing folder")
+                                      : std::string("cannot be written (") + std::strerror(errno) + ")");
+    if (!S_ISDIR(folder.st_mode)) return Refuse(err, line.outputDir, "is not a folder; --output-dir needs one");
+
+    gl::OffscreenSurface surface;
+    gl::GLDeviceContext dc;
+    CRenderContext context;
+    if (MakeContext(line, line.file, &surface, &dc, &context, err) != 0) return 1;
+
+    // No picture replaces a model of the batch or its motion, even one drawn
+    // before or after it.
+    std::vector<std::string> inputs = line.files;
+    inputs.push_back(line.motion);
+    const FileIdentities kept = Identities(inputs);
+    const std::string prefix = line.outputDir.back() == '/' ? line.outputDir : line.outputDir + "/";
+    int status = 0;
+    for (const std::string& model : line.files)
+        if (DrawModel(line, model, prefix + BatchPictureName(model), kept, &context, &surface, err) != 0) status = 1;
+    return status;
+}
+
+}  // namespace
+
+int RunRender(const CommandLine& line, std::FILE* err) {
+    if (!line.outputDir.empty()) return RenderBatch(line, err);
+    std::string reason;
+    // The output is judged first: nothing is loaded or drawn for a picture
+    // that could not be written.
+    OutputTarget target;
+    if (!ResolveOutput(line.output, &target, &reason)) return Refuse(err, line.output, reason);
+
+    gl::OffscreenSurface surface;
+    gl::GLDeviceContext dc;
+    CRenderContext context;
+    if (MakeContext(line, line.file, &surface, &dc, &context, err) != 0) return 1;
+    return DrawModel(line, line.file, line.output, FileIdentities(), &context, &surface, err);
 }

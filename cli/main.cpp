@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "CheckCommand.h"
 #include "CommandLine.h"
 #include "GlInfo.h"
 #include "InfoCommand.h"
@@ -32,6 +33,8 @@ int RunVerb(const CommandLine& line) {
             return RunInfo(line, stdout, stderr);
         case Verb::Render:
             return RunRender(line, stderr);
+        case Verb::Check:
+            return RunCheck(line, stdout, stderr);
         case Verb::Window:
             break;
     }

@@ -85,7 +85,7 @@ TEST(CommandLine, WrongUsage) {
         {{"--info", "walk.key", "--motion", "run.key"}, "--motion needs a model; walk.key is a motion file"},
         {{"--info", "a.mby", "b.mby"}, "unexpected argument 'b.mby'"},
         {{"--info", "a.mby", "--size", "10x10"}, "unknown option '--size'"},
-        {{"--render", "m.mby"}, "--render needs --output PNG"},
+        {{"--render", "m.mby"}, "--render needs --output PNG or --output-dir DIR"},
         {{"--render", "--output", "o.png"}, "--render needs a MODEL"},
         {{"--render", "m.mby", "--output", "o.png", "--size", "0x480"},
          "--size '0x480' is out of range: it must be between 1x1 and 16384x16384"},
