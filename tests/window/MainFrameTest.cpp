@@ -35,6 +35,7 @@ protected:
         AddAndTickMotion("walk.key");
         Command(ID_FRAME_PLAY);
         ASSERT_NE(Playing(), 0);
+        ASSERT_NE(theEngine.m_model.motion, nullptr) << theEngine.LastLoadError();
     }
 };
 
@@ -62,7 +63,7 @@ TEST_F(MainFrame, PlayWithNothingTickedDoesNothing) {
 
 // Stopped, Play, a motion ticked: the motion loads and plays.
 TEST_F(MainFrame, PlayLoadsTheTickedMotionAndStartsTheTimer) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     EXPECT_EQ(Timer(), 100);
     EXPECT_FALSE(BarEnabled());
     EXPECT_EQ(State(), kPlaying);
@@ -75,7 +76,7 @@ TEST_F(MainFrame, PlayLoadsTheTickedMotionAndStartsTheTimer) {
 
 // Playing, Play: the file is read again and the timer restarted.
 TEST_F(MainFrame, PlayWhilePlayingReloadsTheMotion) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     // A mark on the motion in memory, which a motion read afresh lacks.
     theEngine.m_model.motion->currentFrame = 7;
     Command(ID_SPEED_FASTER);
@@ -91,7 +92,7 @@ TEST_F(MainFrame, StopEndsPlaybackAndIsHarmlessWhenStopped) {
     Command(ID_FRAME_STOP);
     EXPECT_EQ(State(), kStopped);
     EXPECT_TRUE(BarEnabled());
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     Command(ID_FRAME_STOP);
     EXPECT_EQ(Playing(), 0);
     EXPECT_EQ(Timer(), -1);
@@ -103,7 +104,7 @@ TEST_F(MainFrame, StopEndsPlaybackAndIsHarmlessWhenStopped) {
 
 // Any state, a motion's box ticked in the key list: Stopped.
 TEST_F(MainFrame, TickingAnotherMotionStopsPlayback) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     AddAndTickMotion("wave.key");
     EXPECT_EQ(Playing(), 0);
     EXPECT_EQ(Timer(), -1);
@@ -115,7 +116,7 @@ TEST_F(MainFrame, TickingAnotherMotionStopsPlayback) {
 
 // Playing, timer ticks: one frame forward with wrap; the counter follows.
 TEST_F(MainFrame, TicksAdvanceAndWrap) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     theEngine.SetFrame(NEXT_FRAME);
     Deliver();
     EXPECT_EQ(Counter(), " 1/31");
@@ -131,7 +132,7 @@ TEST_F(MainFrame, TicksAdvanceAndWrap) {
 
 // Playing, Faster and Slower: the timer is re-armed at once.
 TEST_F(MainFrame, SpeedCommandsRearmTheTimer) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     Command(ID_SPEED_FASTER);
     Command(ID_SPEED_FASTER);
     EXPECT_EQ(Timer(), 80);
@@ -190,7 +191,7 @@ TEST_F(MainFrame, TheFrameBarStepsAndPagesWithinItsRange) {
 
 // Any state, a model opened: only the playing flag is cleared.
 TEST_F(MainFrame, OpeningAModelWhilePlayingClearsOnlyTheFlag) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     LoadSample();
     EXPECT_EQ(Playing(), 0);
     EXPECT_EQ(Timer(), 100);
@@ -207,7 +208,7 @@ TEST_F(MainFrame, OpeningAModelWhilePlayingClearsOnlyTheFlag) {
 }
 
 TEST_F(MainFrame, TheCounterPaneIsSizedToItsText) {
-    StartPlaying();
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     QLabel* counter = m_frame->findChild<QLabel*>("counterPane");
     theEngine.m_currentFrame = 30;
     theEngine.SetFrame(NEXT_FRAME);
