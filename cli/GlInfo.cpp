@@ -47,11 +47,8 @@ void Describe(HDC dc, const char* library, const char* verdict, std::FILE* out) 
     std::fprintf(out, "accelerated format: %s\n", verdict);
     std::fprintf(out, "hardware renderer:  %s\n", HardwareVerdict(dc).c_str());
     std::fprintf(out, "extensions:\n");
+    PrintGLExtensionRows(out, WindowSystemExtensionString(dc));
     const GLExtensionFlags& flags = GetGLExtensions();
-    int rowCount = 0;
-    const GLExtensionRow* rows = GetGLExtensionRows(&rowCount);
-    for (int i = 0; i < rowCount; ++i)
-        std::fprintf(out, "  %-34s %s\n", rows[i].label, flags.*(rows[i].flag) ? "yes" : "no");
     std::fprintf(out, "max texture units:  %d\n", flags.maxTextureUnits);
     std::fprintf(out, "max texture size:   %d\n", flags.maxTextureSize);
 }
@@ -117,6 +114,18 @@ int DescribeWindowDriver(std::FILE* out, std::FILE* err) {
 }
 
 }  // namespace
+
+void PrintGLExtensionRows(std::FILE* out, const char* windowSystemExtensions) {
+    const GLExtensionFlags& flags = GetGLExtensions();
+    int rowCount = 0;
+    const GLExtensionRow* rows = GetGLExtensionRows(&rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        // The swap-control names share one flag: each shows its own presence.
+        const bool present = rows[i].windowSystem ? GLExtensionRowListed(rows[i], nullptr, windowSystemExtensions)
+                                                  : flags.*(rows[i].flag) != 0;
+        std::fprintf(out, "  %-34s %s\n", rows[i].label, present ? "yes" : "no");
+    }
+}
 
 int RunGlInfo(bool offscreen, std::FILE* out, std::FILE* err) {
     return offscreen ? DescribeOffscreen(out, err) : DescribeWindowDriver(out, err);

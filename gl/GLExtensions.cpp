@@ -77,43 +77,30 @@ void SwapOnRetraceMESA(HDC) {
 
 #undef FETCH
 
-enum class Source { GL, WindowSystem };
-
 struct Row {
     GLExtensionRow shown;
-    const char* searched;
-    Source source;
     void (*found)(HDC dc);
 };
 
 // The swap-control row is the one window-system extension that matters: the
 // GLX names stand for it; the EXT name is tried before the MESA one.
 const Row kRows[] = {
-    {{"GL_ARB_multitexture", &GLExtensionFlags::multitexture}, "GL_ARB_multitexture", Source::GL, FetchMultitexture},
-    {{"GL_ARB_texture_compression", &GLExtensionFlags::textureCompression}, "GL_ARB_texture_compression", Source::GL,
-     FetchTextureCompression},
-    {{"GL_ARB_texture_cube_map", &GLExtensionFlags::textureCubeMap}, "GL_ARB_texture_cube_map", Source::GL, nullptr},
-    {{"GL_ARB_texture_env_add", &GLExtensionFlags::textureEnvAdd}, "GL_ARB_texture_env_add", Source::GL, nullptr},
-    {{"GL_EXT_compiled_vertex_array", &GLExtensionFlags::compiledVertexArray}, "GL_EXT_compiled_vertex_array",
-     Source::GL, FetchCompiledVertexArray},
-    {{"GL_EXT_packed_pixels", &GLExtensionFlags::packedPixels}, "GL_EXT_packed_pixels", Source::GL, nullptr},
-    {{"GL_EXT_paletted_texture", &GLExtensionFlags::palettedTexture}, "GL_EXT_paletted_texture", Source::GL,
-     FetchPalettedTexture},
-    {{"GL_EXT_point_parameters", &GLExtensionFlags::pointParameters}, "GL_EXT_point_parameters", Source::GL,
-     FetchPointParameters},
-    {{"GL_EXT_texture_compression_s3tc", &GLExtensionFlags::textureCompressionS3tc},
-     "GL_EXT_texture_compression_s3tc", Source::GL, nullptr},
-    {{"GL_EXT_texture_env_combine", &GLExtensionFlags::textureEnvCombine}, "GL_EXT_texture_env_combine", Source::GL,
-     nullptr},
-    {{"GL_EXT_vertex_array", &GLExtensionFlags::vertexArray}, "GL_EXT_vertex_array", Source::GL, FetchVertexArray},
-    {{"GL_EXT_vertex_weighting", &GLExtensionFlags::vertexWeighting}, "GL_EXT_vertex_weighting", Source::GL,
-     FetchVertexWeighting},
-    {{"GL_S3_s3tc", &GLExtensionFlags::s3tc}, "GL_S3_s3tc", Source::GL, nullptr},
-    {{"GLX_EXT_swap_control", &GLExtensionFlags::swapControl}, "GLX_EXT_swap_control", Source::WindowSystem,
-     SwapOnRetraceEXT},
-    {{"GLX_MESA_swap_control", &GLExtensionFlags::swapControl}, "GLX_MESA_swap_control", Source::WindowSystem,
-     SwapOnRetraceMESA},
-    {{"WGL_3DFX_gamma_control", &GLExtensionFlags::gammaControl3dfx}, "WGL_3DFX_gamma_control", Source::GL, nullptr},
+    {{"GL_ARB_multitexture", &GLExtensionFlags::multitexture, false}, FetchMultitexture},
+    {{"GL_ARB_texture_compression", &GLExtensionFlags::textureCompression, false}, FetchTextureCompression},
+    {{"GL_ARB_texture_cube_map", &GLExtensionFlags::textureCubeMap, false}, nullptr},
+    {{"GL_ARB_texture_env_add", &GLExtensionFlags::textureEnvAdd, false}, nullptr},
+    {{"GL_EXT_compiled_vertex_array", &GLExtensionFlags::compiledVertexArray, false}, FetchCompiledVertexArray},
+    {{"GL_EXT_packed_pixels", &GLExtensionFlags::packedPixels, false}, nullptr},
+    {{"GL_EXT_paletted_texture", &GLExtensionFlags::palettedTexture, false}, FetchPalettedTexture},
+    {{"GL_EXT_point_parameters", &GLExtensionFlags::pointParameters, false}, FetchPointParameters},
+    {{"GL_EXT_texture_compression_s3tc", &GLExtensionFlags::textureCompressionS3tc, false}, nullptr},
+    {{"GL_EXT_texture_env_combine", &GLExtensionFlags::textureEnvCombine, false}, nullptr},
+    {{"GL_EXT_vertex_array", &GLExtensionFlags::vertexArray, false}, FetchVertexArray},
+    {{"GL_EXT_vertex_weighting", &GLExtensionFlags::vertexWeighting, false}, FetchVertexWeighting},
+    {{"GL_S3_s3tc", &GLExtensionFlags::s3tc, false}, nullptr},
+    {{"GLX_EXT_swap_control", &GLExtensionFlags::swapControl, true}, SwapOnRetraceEXT},
+    {{"GLX_MESA_swap_control", &GLExtensionFlags::swapControl, true}, SwapOnRetraceMESA},
+    {{"WGL_3DFX_gamma_control", &GLExtensionFlags::gammaControl3dfx, false}, nullptr},
 };
 constexpr int kRowCount = sizeof kRows / sizeof kRows[0];
 
@@ -132,13 +119,17 @@ const GLExtensionRow* GetGLExtensionRows(int* count) {
     return shown.rows;
 }
 
+bool GLExtensionRowListed(const GLExtensionRow& row, const char* glExtensions, const char* windowSystemExtensions) {
+    const char* text = row.windowSystem ? windowSystemExtensions : glExtensions;
+    return text && std::strstr(text, row.label);
+}
+
 void DetectGLExtensionsIn(const char* glExtensions, const char* windowSystemExtensions, HDC dc) {
     if (!glExtensions) glExtensions = "";
     if (!windowSystemExtensions) windowSystemExtensions = "";
     bool swapIntervalSet = false;
     for (const Row& row : kRows) {
-        const char* text = row.source == Source::GL ? glExtensions : windowSystemExtensions;
-        if (!std::strstr(text, row.searched)) continue;
+        if (!GLExtensionRowListed(row.shown, glExtensions, windowSystemExtensions)) continue;
         // Both swap-control names lead to one setting: the first found wins.
         const bool swapControl = row.shown.flag == &GLExtensionFlags::swapControl;
         if (swapControl && swapIntervalSet) continue;

@@ -30,10 +30,13 @@ struct GLExtensionFlags {
 
 const GLExtensionFlags& GetGLExtensions();
 
-// One row of the list: where its name is looked for, and the flag it sets.
+// One row of the list: its name, where it is looked for, and the flag it
+// sets. The two swap-control rows share one flag (the first found sets the
+// interval), so a row's own presence is its name in the string searched.
 struct GLExtensionRow {
-    const char* label;  // the name shown, and searched when searchNames is null
+    const char* label;  // the name shown and searched
     int GLExtensionFlags::*flag;
+    bool windowSystem;  // searched in the GLX extension string, not the GL one
 };
 // The rows in detection order, and their number.
 const GLExtensionRow* GetGLExtensionRows(int* count);
@@ -42,6 +45,10 @@ const GLExtensionRow* GetGLExtensionRows(int* count);
 // windowSystemExtensions (dc's GLX extension string, which the driver
 // queries; null or "" offscreen); needs a current context.
 void DetectGLExtensions(HDC dc, const char* windowSystemExtensions);
+
+// Whether row's name is in the string it is searched in, by the rule the
+// detection uses.
+bool GLExtensionRowListed(const GLExtensionRow& row, const char* glExtensions, const char* windowSystemExtensions);
 
 // The detection itself, on given extension strings: each name is searched as
 // a plain substring (a longer name containing it matches too); a found row

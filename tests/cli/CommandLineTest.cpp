@@ -67,6 +67,34 @@ TEST(CommandLine, AcceptedForms) {
     ASSERT_TRUE(Parse({"hero.mby", "--output", "-", "--render"}, &line, &error)) << error;
     EXPECT_EQ(line.verb, Verb::Render);
     EXPECT_EQ(line.output, "-");
+
+    // The verbs that take several files keep them in order.
+    ASSERT_TRUE(Parse({"--check", "b.mby", "a.key", "--json", "--", "-c.mby", "--strict", "--jobs", "3"}, &line,
+                      &error))
+        << error;
+    EXPECT_EQ(line.verb, Verb::Check);
+    EXPECT_EQ(line.files, (std::vector<std::string>{"b.mby", "a.key", "-c.mby"}));
+    EXPECT_EQ(line.file, "b.mby");
+    EXPECT_TRUE(line.json);
+    EXPECT_TRUE(line.strict);
+    EXPECT_EQ(line.jobs, 3);
+    ASSERT_TRUE(Parse({"--check", "a.mby"}, &line, &error));
+    EXPECT_EQ(line.jobs, 0);  // every core
+    EXPECT_FALSE(line.strict);
+    ASSERT_TRUE(Parse({"--render", "a.mby", "b/c.mby", "--size", "32x32", "--output-dir", "thumbs"}, &line, &error))
+        << error;
+    EXPECT_EQ(line.files, (std::vector<std::string>{"a.mby", "b/c.mby"}));
+    EXPECT_EQ(line.outputDir, "thumbs");
+    EXPECT_TRUE(line.output.empty());
+}
+
+TEST(CommandLine, BatchPictureNames) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"hero.mby", "hero.png"},         {"models/hero.MBY", "hero.png"}, {"a.b/hero.v2.mby", "hero.v2.png"},
+        {"noext", "noext.png"},          {"dir.x/noext", "noext.png"},    {".mby", ".mby.png"},
+        {"/abs/x.y.z", "x.y.png"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(BatchPictureName(row.first), row.second) << row.first;
 }
 
 TEST(CommandLine, WrongUsage) {
@@ -110,6 +138,24 @@ TEST(CommandLine, WrongUsage) {
         {{"--gl-info", "--json"}, "unknown option '--json'"},
         {{"--version", "--offscreen"}, "unknown option '--offscreen'"},
         {{"m.mby", "--json"}, "unknown option '--json'"},
+        {{"--check"}, "--check needs at least one FILE"},
+        {{"--check", "a.mby", "--jobs", "0"}, "--jobs '0' is out of range: it must be between 1 and 256"},
+        {{"--check", "a.mby", "--jobs", "257"}, "--jobs '257' is out of range: it must be between 1 and 256"},
+        {{"--check", "a.mby", "--jobs", "two"}, "--jobs needs a whole number, not 'two'"},
+        {{"--check", "a.mby", "--jobs"}, "option --jobs needs a value"},
+        {{"--check", "a.mby", "--frame", "1"}, "unknown option '--frame'"},
+        {{"--check", "a.mby", "-"}, "--check reads named files, not standard input ('-')"},
+        {{"--info", "a.mby", "--strict"}, "unknown option '--strict'"},
+        {{"--info", "a.mby", "--jobs", "2"}, "unknown option '--jobs'"},
+        {{"--check", "a.mby", "--info"}, "--check and --info cannot be combined"},
+        {{"--render", "a.mby", "b.mby", "--output", "o.png"},
+         "unexpected argument 'b.mby' (several models need --output-dir DIR)"},
+        {{"--render", "a.mby", "--output", "o.png", "--output-dir", "d"}, "--output and --output-dir cannot be combined"},
+        {{"--render", "a.mby", "--output-dir", ""}, "--output-dir needs a folder name"},
+        {{"--render", "a.mby", "x/a.mby", "--output-dir", "d"}, "a.mby and x/a.mby would both be drawn to a.png in --output-dir"},
+        {{"--render", "a.mby", "a.key.mby", "b.key", "--output-dir", "d"},
+         "--render needs a model; b.key is a motion file (give it with --motion)"},
+        {{"--render", "a.mby", "-", "--output-dir", "d"}, "--output-dir reads named files, not standard input ('-')"},
     };
     for (const Row& row : rows) {
         CommandLine line;
