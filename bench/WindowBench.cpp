@@ -99,12 +99,15 @@ std::string TemporaryConfig() {
     return mkdtemp(folder) ? folder : "/tmp";
 }
 
+// False, with the benchmark skipped, without an X display.
+bool HasDisplay(benchmark::State& state, const Screen& screen) {
+    if (!screen.display) state.SkipWithError("no X display: run under xvfb-run");
+    return screen.display != nullptr;
+}
+
 void BM_WindowStartToFirstFrame(benchmark::State& state) {
     Screen screen;
-    if (!screen.display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!HasDisplay(state, screen)) return;
     const std::string config = TemporaryConfig();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -124,10 +127,7 @@ BENCHMARK(BM_WindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillise
 
 void BM_WindowIdleCpu(benchmark::State& state) {
     Screen screen;
-    if (!screen.display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!HasDisplay(state, screen)) return;
     const std::string config = TemporaryConfig();
     for (auto _ : state) {
         const pid_t child = StartWindow(config);

@@ -28,10 +28,25 @@ void Triangle(QPainter& p, QPointF a, QPointF b, QPointF c, const QColor& colour
 void Bar(QPainter& p, qreal x, const QColor& colour) { p.fillRect(QRectF(x, 3, 2, 10), colour); }
 
 void Folder(QPainter& p) {
-    p.setPen(kInk);
-    p.setBrush(QColor(252, 233, 79));
-    p.drawRect(QRectF(1.5, 4.5, 13, 9));
-    p.drawRect(QRectF(1.5, 2.5, 5, 2));
+    QPainterPath back;
+    back.moveTo(1.5, 3.5);
+    back.lineTo(6.0, 3.5);
+    back.lineTo(7.5, 5.0);
+    back.lineTo(14.5, 5.0);
+    back.lineTo(14.5, 13.5);
+    back.lineTo(1.5, 13.5);
+    back.closeSubpath();
+    p.setPen(QPen(QColor(150, 110, 20), 1.0));
+    p.setBrush(QColor(232, 184, 64));
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(1.5, 13.5);
+    front.lineTo(3.5, 7.0);
+    front.lineTo(15.5, 7.0);
+    front.lineTo(14.5, 13.5);
+    front.closeSubpath();
+    p.setBrush(QColor(252, 214, 104));
+    p.drawPath(front);
 }
 void Save(QPainter& p) {
     p.setPen(kInk);
@@ -70,8 +85,9 @@ void CameraReset(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(8, 8), 2, 2);
 }
-void Settings(QPainter& p) {
-    p.setPen(QPen(kInk, 2));
+// Eight rays from the centre: a gear's teeth, a highlight's glint.
+void Rays(QPainter& p, const QPen& pen) {
+    p.setPen(pen);
     for (int i = 0; i < 4; ++i) {
         p.save();
         p.translate(8, 8);
@@ -79,6 +95,9 @@ void Settings(QPainter& p) {
         p.drawLine(QPointF(-7, 0), QPointF(7, 0));
         p.restore();
     }
+}
+void Settings(QPainter& p) {
+    Rays(p, QPen(kInk, 2));
     p.setBrush(QColor(180, 180, 180));
     p.drawEllipse(QPointF(8, 8), 4, 4);
     p.setBrush(Qt::white);
@@ -131,14 +150,7 @@ void SwitchOn(QPainter& p) {
     p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 4.5)}));
 }
 void Shininess(QPainter& p) {
-    p.setPen(QPen(kAmber.darker(120), 1.5));
-    for (int i = 0; i < 4; ++i) {
-        p.save();
-        p.translate(8, 8);
-        p.rotate(45 * i);
-        p.drawLine(QPointF(-7, 0), QPointF(7, 0));
-        p.restore();
-    }
+    Rays(p, QPen(kAmber.darker(120), 1.5));
     p.setBrush(kAmber);
     p.drawEllipse(QPointF(8, 8), 3, 3);
 }
@@ -161,7 +173,7 @@ void BlendLetter(QPainter& p, const char* letter, const QColor& colour) {
 void BlendSource(QPainter& p) { BlendLetter(p, "S", kBlue); }
 void BlendDestination(QPainter& p) { BlendLetter(p, "D", kRed.darker(110)); }
 void Delete(QPainter& p) {
-    p.setPen(QPen(kRed, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(196, 32, 32), 2.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4, 4), QPointF(12, 12));
     p.drawLine(QPointF(12, 4), QPointF(4, 12));
 }

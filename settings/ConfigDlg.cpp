@@ -8,7 +8,8 @@
 #include <QTreeWidget>
 
 #include "controls/ImageButton.h"
-#include "settings/ConfigIcons.h"
+#include "res/CommandIds.h"
+#include "res/Icons.h"
 #include "settings/DirDialog.h"
 
 namespace {
@@ -90,7 +91,7 @@ void CConfigDlg::CreateControls() {
         item->setObjectName(name);
         item->setAccessibleName(accessible);
         item->setToolTip(accessible);
-        item->SetIcon(ConfigIcon(icon));
+        item->SetIcon(res::Icon(icon));
         item->setGeometry(where);
         return item;
     };
@@ -98,18 +99,18 @@ void CConfigDlg::CreateControls() {
     QLabel* mbyLabel = label(QStringLiteral("MBY 경로 :"), du(13, 18, 38, 11));
     m_mbyEdit = edit("mbyPathEdit", QStringLiteral("MBY 경로"), du(57, 16, 138, 14));
     mbyLabel->setBuddy(m_mbyEdit);
-    m_browseMby = button("browseMbyButton", QStringLiteral("MBY 폴더 선택"), IDI_CONFIG_FOLDER, du(198, 17, 14, 14));
+    m_browseMby = button("browseMbyButton", QStringLiteral("MBY 폴더 선택"), res::IDI_FOLDER, du(198, 17, 14, 14));
 
     QLabel* keyLabel = label(QStringLiteral("KEY 경로 :"), du(13, 35, 38, 11));
     m_keyEdit = edit("keyPathEdit", QStringLiteral("KEY 경로"), du(57, 34, 138, 14));
     keyLabel->setBuddy(m_keyEdit);
-    m_browseKey = button("browseKeyButton", QStringLiteral("Key 폴더 선택"), IDI_CONFIG_FOLDER, du(198, 33, 14, 14));
+    m_browseKey = button("browseKeyButton", QStringLiteral("Key 폴더 선택"), res::IDI_FOLDER, du(198, 33, 14, 14));
 
     QLabel* tgaLabel = label(QStringLiteral(" TGA 경로"), du(14, 55, 195, 18));
     tgaLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
     // The two buttons sit on the label's bar, so they come after it.
-    m_addTga = button("addTgaButton", QStringLiteral("TGA 폴더 추가"), IDI_CONFIG_FOLDER, du(177, 58, 14, 14));
-    m_deleteTga = button("deleteTgaButton", QStringLiteral("TGA 폴더 삭제"), IDI_CONFIG_DELETE, du(193, 58, 14, 14));
+    m_addTga = button("addTgaButton", QStringLiteral("TGA 폴더 추가"), res::IDI_FOLDER, du(177, 58, 14, 14));
+    m_deleteTga = button("deleteTgaButton", QStringLiteral("TGA 폴더 삭제"), res::IDI_DELETE, du(193, 58, 14, 14));
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName("tgaFolderList");
@@ -171,7 +172,7 @@ std::vector<std::string> CConfigDlg::Rows() const {
 
 void CConfigDlg::AppendRow(const std::string& folder) {
     auto* row = new QTreeWidgetItem(m_list, {FromUtf8(folder)});
-    row->setIcon(0, ConfigIcon(IDI_CONFIG_FOLDER));
+    row->setIcon(0, res::Icon(res::IDI_FOLDER));
 }
 
 void CConfigDlg::UpdateData(bool saveAndValidate) {
