@@ -22,12 +22,15 @@
 
 namespace {
 
-std::string Decoded(const char* name) { return platform::DecodeName(name ? name : ""); }
+// All the stored bytes of a name, zeros among them.
+std::string Decoded(const char* name, std::size_t length) {
+    return platform::DecodeName(name ? std::string(name, length) : std::string());
+}
 
 // A name that is null for a record whose name was empty.
-void NameOrNull(JsonWriter& json, const char* name) {
-    if (name)
-        json.String(Decoded(name));
+void NameOrNull(JsonWriter& json, const CNamedObject* object) {
+    if (object && object->name)
+        json.String(Decoded(object->name, object->nameLength));
     else
         json.Null();
 }
@@ -67,7 +70,7 @@ void WriteMaterials(JsonWriter& json) {
         json.Key("index");
         json.Integer(material->index);
         json.Key("name");
-        NameOrNull(json, material->name);
+        NameOrNull(json, material);
         json.Key("ambient");
         Floats(json, material->ambient, 4);
         json.Key("diffuse");
@@ -77,7 +80,7 @@ void WriteMaterials(JsonWriter& json) {
         json.Key("shininess");
         json.Number(material->shininess);
         json.Key("texture");
-        NameOrNull(json, material->texture ? material->texture->name : nullptr);
+        NameOrNull(json, material->texture);
         json.EndObject();
     }
     json.EndArray();
@@ -87,7 +90,7 @@ void WriteMaterials(JsonWriter& json) {
     for (const CTexture* texture : Textures()) {
         json.BeginObject();
         json.Key("name");
-        json.String(Decoded(texture->name));
+        json.String(Decoded(texture->name, texture->nameLength));
         json.Key("width");
         json.Integer(texture->width);
         json.Key("height");
@@ -106,7 +109,7 @@ void WriteSkeletonAndMeshes(JsonWriter& json, const CModel& model) {
         const CNode& node = model.nodes[i];
         json.BeginObject();
         json.Key("name");
-        json.String(Decoded(node.name));
+        json.String(Decoded(node.name, node.nameLength));
         json.Key("parent");
         json.Integer(node.parent);
         json.Key("position");
@@ -124,7 +127,7 @@ void WriteSkeletonAndMeshes(JsonWriter& json, const CModel& model) {
         const CMesh& mesh = model.meshes[m];
         json.BeginObject();
         json.Key("name");
-        NameOrNull(json, mesh.name);
+        NameOrNull(json, &mesh);
         json.Key("vertexCount");
         json.Integer(mesh.vertexCount);
         json.Key("normalCount");
@@ -137,7 +140,7 @@ void WriteSkeletonAndMeshes(JsonWriter& json, const CModel& model) {
             const CMeshGroup& group = mesh.groups[g];
             json.BeginObject();
             json.Key("material");
-            NameOrNull(json, group.material ? group.material->name : nullptr);
+            NameOrNull(json, group.material);
             json.Key("normalCount");
             json.Integer(group.normalCount);
             json.Key("strips");

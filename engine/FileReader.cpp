@@ -107,10 +107,11 @@ bool CFileReader::ReadInt32(std::int32_t* value, const char* what) { return Read
 
 bool CFileReader::ReadByte(std::uint8_t* value, const char* what) { return Read(value, 1, what); }
 
-bool CFileReader::ReadString(char (&buffer)[256], const char* what) {
-    std::uint8_t length = 0;
-    if (!ReadByte(&length, what) || !Read(buffer, length, what)) return false;
-    buffer[length] = '\0';
+bool CFileReader::ReadString(char (&buffer)[256], const char* what, std::size_t* length) {
+    std::uint8_t stored = 0;
+    if (!ReadByte(&stored, what) || !Read(buffer, stored, what)) return false;
+    buffer[stored] = '\0';
+    if (length) *length = stored;
     return true;
 }
 

@@ -46,8 +46,10 @@ public:
     bool Read(void* destination, std::size_t size, const char* what);
     bool ReadInt32(std::int32_t* value, const char* what);
     bool ReadByte(std::uint8_t* value, const char* what);
-    // A length byte and that many bytes of text, zero-terminated in buffer.
-    bool ReadString(char (&buffer)[256], const char* what);
+    // A length byte and that many bytes of text, zero-terminated in buffer;
+    // *length (when not null) is the length byte, which alone tells an empty
+    // string from one whose first byte is zero.
+    bool ReadString(char (&buffer)[256], const char* what, std::size_t* length = nullptr);
     // Moves past size bytes, refusing the file when fewer remain.
     bool Skip(std::int64_t size, const char* what);
 

@@ -1,4 +1,4 @@
-// A material record: string name (an empty name ends the record); ambient,
+// A material record: string name (a name of length 0 ends the record); ambient,
 // diffuse and specular colours (four floats each) and shininess (a float);
 // string textureName (empty for none).
 #include "Material.h"
@@ -27,9 +27,11 @@ CMaterial::CMaterial()
 
 bool CMaterial::Read(CFileReader* file) {
     char text[256];
-    if (!file->ReadString(text, "a material name")) return false;
-    if (text[0] == '\0') return true;
-    if (!SetName(text)) return false;
+    std::size_t length = 0;
+    if (!file->ReadString(text, "a material name", &length)) return false;
+    // The length decides: a name whose first byte is zero is still a name.
+    if (length == 0) return true;
+    if (!SetName(text, length)) return false;
 
     struct {
         float ambient[4], diffuse[4], specular[4];
@@ -45,15 +47,16 @@ bool CMaterial::Read(CFileReader* file) {
     shininess = colours.shininess;
 
     char textureName[256];
-    if (!file->ReadString(textureName, "a material's texture name")) return false;
-    if (textureName[0] == '\0') return true;
+    std::size_t textureLength = 0;
+    if (!file->ReadString(textureName, "a material's texture name", &textureLength)) return false;
+    if (textureLength == 0) return true;
 
     // Materials share a texture by its name.
-    texture = static_cast<CTexture*>(g_textureList->FindByName(textureName));
+    texture = static_cast<CTexture*>(g_textureList->FindByName(textureName, textureLength));
     if (texture) return true;
     auto* created = new (std::nothrow) CTexture;
     if (!created) return false;
-    if (!created->SetName(textureName) || !created->LoadTga()) {
+    if (!created->SetName(textureName, textureLength) || !created->LoadTga()) {
         delete created;
         return false;
     }

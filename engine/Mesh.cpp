@@ -1,4 +1,4 @@
-// A mesh record: string name (an empty name ends the record), int32
+// A mesh record: string name (a name of length 0 ends the record), int32
 // vertexCount V, V int32 vertex nodes, V vectors; int32 normalCount N, N int32
 // normal nodes, N vectors; int32 groupCount, then the group records.
 #include "Mesh.h"
@@ -85,9 +85,11 @@ void CMesh::Clear() {
 
 bool CMesh::Read(CFileReader* file, int nodeCount) {
     char text[256];
-    if (!file->ReadString(text, "a mesh name")) return false;
-    if (text[0] == '\0') return true;
-    if (!SetName(text)) return false;
+    std::size_t length = 0;
+    if (!file->ReadString(text, "a mesh name", &length)) return false;
+    // The length decides: a name whose first byte is zero still has geometry.
+    if (length == 0) return true;
+    if (!SetName(text, length)) return false;
 
     const std::string meshContext = file->context;
     file->context = file->Narrowed("\"" + platform::DecodeName(text) + "\"", " ");

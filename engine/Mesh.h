@@ -12,6 +12,7 @@ public:
     CMesh();
     ~CMesh() override;  // Clear
 
+    using CNamedObject::SetName;
     bool SetName(const char* text) override;
     // Releases the geometry, the groups and the work arrays, then the name.
     void Clear() override;

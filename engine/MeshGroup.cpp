@@ -25,8 +25,9 @@ CMeshGroup::~CMeshGroup() { delete[] strips; }
 bool CMeshGroup::Read(CFileReader* file, int vertexCount, int meshNormalCount) {
     const std::int64_t nameOffset = file->Offset();
     char materialName[256];
-    if (!file->ReadString(materialName, "a group's material name")) return false;
-    material = static_cast<CMaterial*>(g_materialList->FindByName(materialName));
+    std::size_t nameLength = 0;
+    if (!file->ReadString(materialName, "a group's material name", &nameLength)) return false;
+    material = static_cast<CMaterial*>(g_materialList->FindByName(materialName, nameLength));
     if (!material)
         return file->Fail("names material \"" + platform::DecodeName(materialName) + "\", which the file does not have",
                           nameOffset);

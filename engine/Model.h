@@ -19,6 +19,7 @@ public:
     CModel();
     ~CModel() override;  // Clear
 
+    using CNamedObject::SetName;
     bool SetName(const char* text) override;
     // Releases nodes, work arrays, meshes and motion, then the name.
     void Clear() override;

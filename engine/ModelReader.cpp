@@ -5,7 +5,6 @@
 //   int32 meshCount, then the mesh records (Mesh.cpp).
 // A string is a length byte and that many bytes. Every array read for a
 // count n holds n + 1 elements. Bytes after the last mesh are ignored.
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -61,7 +60,7 @@ bool CModel::Read(CFileReader* file) {
         // Parents come first: the skeleton is posed and listed in file order.
         const int parent = nodes[i].parent;
         if (parent != -1 && (parent < 0 || parent >= i)) {
-            const std::int64_t parentOffset = nodeOffset + 1 + static_cast<std::int64_t>(std::strlen(nodes[i].name));
+            const std::int64_t parentOffset = nodeOffset + 1 + static_cast<std::int64_t>(nodes[i].nameLength);
             return file->Fail("parent " + std::to_string(parent) + " is not an earlier node", parentOffset);
         }
     }

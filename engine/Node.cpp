@@ -5,17 +5,19 @@
 
 #include "FileReader.h"
 
-CNode::CNode() : name(nullptr), parent(0), position{0, 0, 0}, rotation{0, 0, 0, 1} {}
+CNode::CNode() : name(nullptr), nameLength(0), parent(0), position{0, 0, 0}, rotation{0, 0, 0, 1} {}
 
 CNode::~CNode() { delete[] name; }
 
 bool CNode::Read(CFileReader* file) {
     char text[256];
-    if (!file->ReadString(text, "a node name")) return false;
-    const size_t length = std::strlen(text);
+    std::size_t length = 0;
+    if (!file->ReadString(text, "a node name", &length)) return false;
+    // All the stored bytes, zeros among them included.
     name = new (std::nothrow) char[length + 1];
     if (!name) return false;
     std::memcpy(name, text, length + 1);
+    nameLength = length;
 
     // Parent, position and rotation: one block of 32 bytes.
     struct {

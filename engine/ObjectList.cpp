@@ -50,8 +50,10 @@ void CObjectList::Remove(CNamedObject* obj, bool destroy) {
     --count;
 }
 
-CNamedObject* CObjectList::FindByName(const char* text) {
+CNamedObject* CObjectList::FindByName(const char* text) { return FindByName(text, std::strlen(text)); }
+
+CNamedObject* CObjectList::FindByName(const char* bytes, std::size_t length) {
     for (CNamedObject* obj = head; obj; obj = obj->next)
-        if (obj->name && std::strcmp(obj->name, text) == 0) return obj;
+        if (obj->name && obj->nameLength == length && std::memcmp(obj->name, bytes, length) == 0) return obj;
     return nullptr;
 }

@@ -2,6 +2,8 @@
 // appended and searchable by name, and a typed view of one.
 #pragma once
 
+#include <cstddef>
+
 #include "NamedObject.h"
 
 class CObjectList {
@@ -19,6 +21,9 @@ public:
     // The first element from the head whose name equals text byte for byte;
     // elements without a name never match. Null when there is none.
     virtual CNamedObject* FindByName(const char* text);
+    // The same for a name of length bytes that may hold zeros: an element
+    // matches when its stored name is those very bytes.
+    CNamedObject* FindByName(const char* bytes, std::size_t length);
 
     int count;
     CNamedObject* head;

@@ -17,6 +17,7 @@ public:
 
     // Stores the name, then creates the GL texture object, configures its
     // wrapping and filtering, and leaves it bound.
+    using CNamedObject::SetName;
     bool SetName(const char* text) override;
     // Deletes the GL texture object, then releases the name.
     void Clear() override;

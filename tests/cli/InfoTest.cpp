@@ -187,6 +187,26 @@ TEST_F(Info, NamesAreDecodedAndEscaped) {
     EXPECT_NE(result.out.find("\"material\": \"\xED\x94\xBC\xEB\xB6\x80\""), std::string::npos);
 }
 
+TEST_F(Info, NamesHoldingZerosKeepAllTheirBytes) {
+    using namespace std::string_literals;
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.materials[0].name = "\0a"s;
+    layout.meshes[0].groups[0].material = "\0a"s;
+    layout.meshes[0].name = "\0yz"s;
+    layout.nodes[0].name = "r\0t"s;
+    folder.Write("z.mby", writers::WriteModel(layout).bytes);
+    const ProcessResult json = Run({"--info", "z.mby", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    for (const char* shown : {"\"materials\": [{\"index\": 0, \"name\": \"\\u0000a\"",
+                              "\"nodes\": [{\"name\": \"r\\u0000t\"", "\"meshes\": [{\"name\": \"\\u0000yz\", "
+                              "\"vertexCount\": 3", "\"groups\": [{\"material\": \"\\u0000a\""})
+        EXPECT_NE(json.out.find(shown), std::string::npos) << shown << "\n" << json.out;
+    // As text, a name ends at its first zero.
+    const ProcessResult text = Run({"--info", "z.mby"});
+    EXPECT_NE(text.out.find("  materials: 1\n    0 \n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("    : 3 vertices, 1 normals, 1 triangles, 1 groups\n"), std::string::npos) << text.out;
+}
+
 }  // namespace
 
 namespace {

@@ -335,6 +335,96 @@ TEST_F(ModelReader, DamagedFilesAreRefusedWithTheirReason) {
     EXPECT_TRUE(Load(good.bytes)) << model.LoadError();
 }
 
+// One odd but well-formed file per row: what was changed, and what loads.
+// A stored length of 0 ends a material or mesh record; any other length is
+// read in full, even when the name's first byte is zero.
+struct Oddity {
+    const char* what;
+    std::function<void(writers::ModelSpec&)> change;
+    std::function<void(const CModel&, const std::vector<std::string>& boxes)> check;
+};
+
+std::string Stored(const CNamedObject* object) { return std::string(object->name, object->nameLength); }
+
+TEST_F(ModelReader, NamesStartingWithAZeroAreNamesNotEmptyRecords) {
+    using namespace std::string_literals;
+    const std::vector<Oddity> rows = {
+        {"a material named \\0a",
+         [](writers::ModelSpec& m) {
+             m.materials.insert(m.materials.begin(), fixtures::Material("\0a"s));
+             m.meshes[0].groups[0].material = "\0a"s;
+         },
+         [](const CModel& model, const std::vector<std::string>& boxes) {
+             EXPECT_TRUE(boxes.empty());
+             ASSERT_EQ(g_materialList->count, 2);
+             auto* odd = static_cast<CMaterial*>(g_materialList->head);
+             EXPECT_EQ(Stored(odd), "\0a"s);
+             EXPECT_STREQ(odd->name, "");  // as text, the name ends at its zero
+             EXPECT_FLOAT_EQ(odd->diffuse[0], 0.8f);  // its colours were read
+             EXPECT_STREQ(odd->next->name, "m");
+             EXPECT_EQ(model.meshes[0].groups[0].material, odd);
+         }},
+        {"a group naming \\0b finds neither \\0a nor an empty record",
+         [](writers::ModelSpec& m) {
+             m.materials.insert(m.materials.begin(), {fixtures::Material("\0a"s), writers::MaterialSpec{}});
+             m.meshes[0].groups[0].material = "\0b"s;
+         },
+         nullptr},
+        {"a mesh named \\0yz before an ordinary mesh",
+         [](writers::ModelSpec& m) {
+             writers::MeshSpec first = m.meshes[0];
+             first.name = "\0yz"s;
+             m.meshes.insert(m.meshes.begin(), first);
+         },
+         [](const CModel& model, const std::vector<std::string>&) {
+             ASSERT_EQ(model.meshCount, 2);
+             EXPECT_EQ(Stored(&model.meshes[0]), "\0yz"s);
+             EXPECT_EQ(model.meshes[0].vertexCount, 3);  // its geometry is kept
+             EXPECT_EQ(model.meshes[0].groups[0].strips[0].count, 3);
+             EXPECT_STREQ(model.meshes[1].name, "tri");
+             EXPECT_EQ(model.meshes[1].vertexCount, 3);
+         }},
+        {"a texture named \\0k",
+         [](writers::ModelSpec& m) { m.materials[0].texture = "\0k"s; },
+         [](const CModel&, const std::vector<std::string>& boxes) {
+             // Its file name, as text, is ".tga": missing, so the box shows it.
+             EXPECT_EQ(boxes, std::vector<std::string>{".tga File Not Found!!!"});
+             EXPECT_EQ(static_cast<CMaterial*>(g_materialList->head)->texture, nullptr);
+             EXPECT_EQ(g_textureList->count, 0);
+         }},
+        {"a node named \\0n",
+         [](writers::ModelSpec& m) { m.nodes[0].name = "\0n"s; },
+         [](const CModel& model, const std::vector<std::string>&) {
+             ASSERT_EQ(model.nodeCount, 1);
+             EXPECT_EQ(std::string(model.nodes[0].name, model.nodes[0].nameLength), "\0n"s);
+             EXPECT_EQ(model.nodes[0].parent, -1);
+         }},
+    };
+    for (const Oddity& row : rows) {
+        SCOPED_TRACE(row.what);
+        writers::ModelSpec layout = fixtures::Triangle();
+        row.change(layout);
+        boxes.clear();
+        const bool loaded = Load(writers::WriteModel(layout).bytes);
+        if (!row.check) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(model.LoadError().find("names material \"\", which the file does not have"), std::string::npos)
+                << model.LoadError();
+            continue;
+        }
+        ASSERT_TRUE(loaded) << model.LoadError();
+        row.check(model, boxes);
+    }
+
+    // A node's reason still points at its parent when its name holds a zero.
+    writers::ModelSpec layout = fixtures::Triangle();
+    layout.nodes[0].name = std::string("\0pq", 3);
+    layout.nodes[0].parent = 4;
+    const WrittenFile file = writers::WriteModel(layout);
+    EXPECT_FALSE(Load(file.bytes));
+    EXPECT_EQ(model.LoadError(), "node 0: parent 4 is not an earlier node" + At(file, "node 0 parent"));
+}
+
 TEST_F(ModelReader, EveryTruncationIsRefusedCleanly) {
     WriteSkinImage();
     const WrittenFile good = writers::WriteModel(fixtures::Assorted());
