@@ -162,10 +162,8 @@ bool CMainFrame::MakeStatusBar() {
             bar->addPermanentWidget(m_panes[pane]);
         }
     }
-    QAction* toggle = ActionFor(ID_VIEW_STATUS_BAR);
     m_commands->OnTrigger(ID_VIEW_STATUS_BAR, [bar] { bar->setVisible(!bar->isVisible()); });
     m_commands->OnUpdateCheck(ID_VIEW_STATUS_BAR, [bar] { return bar->isVisible(); });
-    (void)toggle;
     return true;
 }
 

@@ -33,7 +33,6 @@ public:
     CMotionDlg* WorkPane() const { return m_workPane; }
     CScrollToolBar* KeyBar() const { return m_wndKeyBar; }
     CCommandStates* Commands() const { return m_commands; }
-    QMenu* RecentFileMenuAnchor() const { return m_fileMenu; }
 
     // The commands, as the buttons and menus run them.
     void OnFrameFirst();
