@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "EngineMessages.h"
 #include "FrameBarLink.h"
 #include "WorkPaneLink.h"
 #include "engine/Frame.h"
+#include "engine/GlobalLists.h"
+#include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/ModelFiles.h"
 #include "engine/Motion.h"
@@ -184,6 +187,35 @@ void CEngineClass::ReplaceTexture(std::string name, CTexture* texture, const std
     texture->Clear();
     texture->SetName(name.c_str());
     texture->LoadTga();
+}
+
+CTexture* CEngineClass::GiveTexture(CMaterial* material, const std::string& name, const std::string& folder) {
+    if (!material || material->texture || name.empty() || !g_textureList) return nullptr;
+    // Shared by name, as the loader shares textures between materials.
+    CTexture* texture = Textures().FindByName(name.c_str());
+    if (!texture) {
+        if (!folder.empty()) SetTextureFolder(folder);
+        texture = new (std::nothrow) CTexture;
+        if (!texture) return nullptr;
+        if (!texture->SetName(name.c_str()) || !texture->LoadTga()) {
+            delete texture;
+            return nullptr;
+        }
+        g_textureList->AddTail(texture);
+    }
+    material->texture = texture;
+    return texture;
+}
+
+CMaterial* CEngineClass::MaterialOfField(const void* field) {
+    if (!field) return nullptr;
+    // As integers: the order of pointers into different objects is unspecified.
+    const auto address = reinterpret_cast<std::uintptr_t>(field);
+    for (CMaterial* material : Materials()) {
+        const auto first = reinterpret_cast<std::uintptr_t>(material);
+        if (address >= first && address - first < sizeof(CMaterial)) return material;
+    }
+    return nullptr;
 }
 
 void CEngineClass::RequestRedraw() { PostWindowMessage(m_pActiveView, WM_REQUEST_REDRAW, 0, 0); }

@@ -15,6 +15,7 @@
 #include "gl/RenderContext.h"
 
 class CFrameBarLink;
+class CMaterial;
 class CMesh;
 class CTexture;
 class CWorkPaneLink;
@@ -96,11 +97,24 @@ public:
 
     // The GL name of a blend factor; "에러!" for one not in the table.
     static const char* BlendFactorName(unsigned factor);
+    // A shininess row's text: "Shininess (%f)", six decimals.
+    static std::string ShininessText(float shininess);
     // Gives texture a new image: clears it, names it name and reads
     // "<name>.tga", looked up in folder when folder is not empty (else where
     // the model's textures are). Results are not examined; a missing image
     // shows the loader's box. Does nothing for a null texture.
     void ReplaceTexture(std::string name, CTexture* texture, const std::string& folder = std::string());
+    // Gives material, which has no texture, the texture named name, shared
+    // with the materials that use one of that name already, else a new one
+    // read from "<name>.tga" (in folder when it is not empty) and appended
+    // to g_textureList, as the loader makes them. Returns the texture; null,
+    // changing nothing, for a null material, one that has a texture already,
+    // an empty name, or an image that cannot be read (the loader's box tells
+    // the user).
+    CTexture* GiveTexture(CMaterial* material, const std::string& name, const std::string& folder = std::string());
+    // The material of g_materialList one of whose fields is at field (the
+    // item data of a material row); null when none is.
+    static CMaterial* MaterialOfField(const void* field);
 
     // Posts WM_REQUEST_REDRAW to m_pActiveView.
     void RequestRedraw();

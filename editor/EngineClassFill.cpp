@@ -21,15 +21,6 @@ namespace {
 // Names in files are bytes (UTF-8 or code page 949); rows show UTF-8.
 std::string Shown(const char* name) { return name ? platform::DecodeName(name) : std::string(); }
 
-std::string ShininessText(float shininess) {
-    // "%f" of a large float runs to dozens of digits: size the text first.
-    const int length = std::snprintf(nullptr, 0, "Shininess (%f)", shininess);
-    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-    std::snprintf(&text[0], text.size(), "Shininess (%f)", shininess);
-    text.resize(text.size() - 1);
-    return text;
-}
-
 // A colour component as a swatch byte: the product with 255 truncated toward
 // zero, its low 8 bits (two's complement for negative products). Computed in
 // double so that no file value makes the conversion undefined.
@@ -42,6 +33,15 @@ std::uint8_t SwatchByte(float component) {
 }
 
 }  // namespace
+
+std::string CEngineClass::ShininessText(float shininess) {
+    // "%f" of a large float runs to dozens of digits: size the text first.
+    const int length = std::snprintf(nullptr, 0, "Shininess (%f)", shininess);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    std::snprintf(&text[0], text.size(), "Shininess (%f)", shininess);
+    text.resize(text.size() - 1);
+    return text;
+}
 
 COLORREF CEngineClass::SwatchColour(const float* colour) {
     return MakeColourRef(SwatchByte(colour[0]), SwatchByte(colour[1]), SwatchByte(colour[2]));
@@ -130,6 +130,7 @@ const char* CEngineClass::BlendFactorName(unsigned factor) {
         case 0x0000: return "GL_ZERO";
         case 0x0001: return "GL_ONE";
         case 0x0300: return "GL_SRC_COLOR";
+        case 0x0301: return "GL_ONE_MINUS_SRC_COLOR";
         case 0x0302: return "GL_SRC_ALPHA";
         case 0x0303: return "GL_ONE_MINUS_SRC_ALPHA";
         case 0x0304: return "GL_DST_ALPHA";

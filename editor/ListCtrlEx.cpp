@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include "EngineClass.h"
+#include "controls/ColourPopup.h"
+#include "engine/Mesh.h"
 #include "res/Strings.h"
 
 namespace {
@@ -66,7 +69,20 @@ void CListCtrlEx::SetItemData(QTreeWidgetItem* item, void* data) {
 
 void CListCtrlEx::OpenColourPopup(int row, const QPoint& point) {
     Q_UNUSED(row);
-    Q_UNUSED(point);
+    auto* popup = new CColourPopup(this);
+    connect(popup, &CColourPopup::colourChosen, this, &CListCtrlEx::OnColourChosen);
+    popup->Create(viewport()->mapToGlobal(point), 0, this, QString(), QString::fromUtf8(res::kCustomColour));
+}
+
+void CListCtrlEx::OnColourChosen(quint32 colour) {
+    // The rows selected now, not the row the popup was opened on.
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (!item->isSelected()) continue;
+        ReplaceSwatch(row, colour);
+        if (auto* mesh = static_cast<CMesh*>(ItemData(item))) theEngine.SetMeshColour(colour, mesh);
+    }
+    viewport()->update();
 }
 
 QIcon CListCtrlEx::SwatchIcon(COLORREF colour) {

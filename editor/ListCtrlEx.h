@@ -39,10 +39,14 @@ public:
     static void* ItemData(const QTreeWidgetItem* item);
     static void SetItemData(QTreeWidgetItem* item, void* data);
 
-    // Opens the colour popup for row at point (viewport coordinates); the
-    // colour chosen there goes to every selected row. No popup exists yet:
-    // this does nothing.
+    // Opens a new colour popup at point (viewport coordinates): initial
+    // colour black, no default entry, custom entry "Custom Color". The popup
+    // deletes itself when it closes; the colour chosen there goes to
+    // OnColourChosen. row plays no part.
     void OpenColourPopup(int row, const QPoint& point);
+    // Gives every selected row's swatch and mesh colour (0x00BBGGRR); the
+    // bridge draws the view once per row. Nothing when no row is selected.
+    void OnColourChosen(quint32 colour);
 
     // A 16 x 16 square entirely of colour (0x00BBGGRR).
     static QIcon SwatchIcon(COLORREF colour);

@@ -18,6 +18,7 @@
 #include "ItemHitTest.h"
 #include "ListCtrlEx.h"
 #include "MeaterialTreeCtrl.h"
+#include "ShininessDlg.h"
 #include "engine/Mesh.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
@@ -48,6 +49,17 @@ QStringList RunKeyFileDialog(QWidget* parent, const QString& folder) {
     return dialog.selectedFiles();
 }
 
+QString RunTextureFileDialog(QWidget* parent, const QString& folder) {
+    QFileDialog dialog(parent, QString(), folder,
+                       QStringLiteral("%1 (%2)").arg(Text(res::kTgaFilterName), Text(res::kTgaFilter)));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
+int RunShininessDialog(CShininessDlg& dialog) { return dialog.exec(); }
+
 void SetTicked(QTreeWidgetItem* item, bool ticked) { item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked); }
 
 // A list with a header, rows only, several selectable at once.
@@ -77,6 +89,8 @@ CMotionDlg::CMotionDlg(QWidget* parent)
       m_keyList(new QTreeWidget(this)),
       m_pRedrawTarget(nullptr),
       m_chooseKeyFiles(RunKeyFileDialog),
+      m_chooseTextureFile(RunTextureFileDialog),
+      m_runShininess(RunShininessDialog),
       m_pressedMeshBox(nullptr),
       m_pressedKeyBox(nullptr) {
     Name(this, "workPane", "Work pane");
@@ -117,6 +131,9 @@ CMotionDlg::CMotionDlg(QWidget* parent)
 
     connect(m_tab, &QTabBar::currentChanged, this, &CMotionDlg::OnSelchangeTab);
     connect(m_keyList, &QWidget::customContextMenuRequested, this, &CMotionDlg::OnRClickKeyList);
+    m_materialTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_materialTree, &QWidget::customContextMenuRequested, this, &CMotionDlg::OnRClickMaterialTree);
+    m_materialTree->viewport()->installEventFilter(this);
     m_meshList->viewport()->installEventFilter(this);
     m_keyList->viewport()->installEventFilter(this);
     m_keyList->installEventFilter(this);
@@ -398,6 +415,10 @@ bool CMotionDlg::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
             if (watched == m_meshList->viewport()) return FilterListMouse(m_meshList, event);
+            // The tree selects and expands as usual; the click is seen as it ends.
+            if (watched == m_materialTree->viewport() && event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                OnClickMaterialTree(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (watched == m_keyList->viewport()) return FilterListMouse(m_keyList, event);
             break;
         case QEvent::KeyPress:

@@ -16,6 +16,7 @@
 
 class CListCtrlEx;
 class CMeaterialTreeCtrl;
+class CShininessDlg;
 class QGroupBox;
 class QMenu;
 class QTabBar;
@@ -30,6 +31,12 @@ public:
     // files, several at once) starting in folder, or none when the user
     // cancels.
     using KeyFileChooser = std::function<QStringList(QWidget* parent, const QString& folder)>;
+    // Chooses a texture image ("Tga File", "*.Tga") starting in folder: the
+    // path of an existing file, or an empty text when the user cancels.
+    using TextureFileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+    // Runs the shininess dialog modally and returns its result
+    // (QDialog::Accepted after a valid OK).
+    using ShininessStep = std::function<int(CShininessDlg& dialog)>;
 
     // Builds the pane with the Mesh tab selected, at the size of the
     // original dialog. It does not register itself with theEngine: the main
@@ -45,6 +52,9 @@ public:
     void SetRedrawTarget(QObject* view) { m_pRedrawTarget = view; }
     // Replaces the key-file dialog (tests); the default runs a QFileDialog.
     void SetKeyFileChooser(KeyFileChooser chooser) { m_chooseKeyFiles = std::move(chooser); }
+    // Replace the texture dialog and the shininess dialog's run (tests).
+    void SetTextureFileChooser(TextureFileChooser chooser) { m_chooseTextureFile = std::move(chooser); }
+    void SetShininessStep(ShininessStep step) { m_runShininess = std::move(step); }
 
     QTabBar* GetTab() const { return m_tab; }
     QGroupBox* GetPreview() const { return m_preview; }
@@ -84,6 +94,17 @@ public:
     // every other box is unticked, the bridge's motion is marked not loaded,
     // playback stops when the click ticks the box, and the box flips.
     void OnClickKeyList(const QPoint& pos);
+    // A left click at pos (viewport coordinates) of the material tree. Only
+    // a click on a row's icon or text counts: a switch row ("Alpha",
+    // "Chrome mapping", "Blend Func") flips its switch and its image; other
+    // rows do nothing. The view shows it at its next repaint.
+    void OnClickMaterialTree(const QPoint& pos);
+    // A right click at pos of the material tree, on a row's icon or text:
+    // the shininess row runs the shininess dialog, the texture row the
+    // texture dialog, a factor row its "SRC" or "DST" menu, a colour row the
+    // tree's colour popup; other rows do nothing.
+    void OnRClickMaterialTree(const QPoint& pos);
+
     // The key list's menu for a right-click at pos: "Key Add" and "Key
     // Delete", the latter disabled when pos is on no row. The caller owns it.
     QMenu* MakeKeyMenu(const QPoint& pos);
@@ -107,6 +128,10 @@ protected:
 
 private:
     void OnRClickKeyList(const QPoint& pos);
+    // The material row whose icon or text is at pos, or null.
+    QTreeWidgetItem* MaterialItemAt(const QPoint& pos) const;
+    void EditShininess(QTreeWidgetItem* item);
+    void EditTexture(QTreeWidgetItem* item);
     void RequestRedraw();
     // Shows the check-box clicks of a list to its handler; true when the
     // event is used up.
@@ -125,6 +150,8 @@ private:
     std::function<void()> m_stop;
     QObject* m_pRedrawTarget;
     KeyFileChooser m_chooseKeyFiles;
+    TextureFileChooser m_chooseTextureFile;
+    ShininessStep m_runShininess;
     // The row whose box the left button went down on, per list; null when
     // the press was elsewhere.
     QTreeWidgetItem* m_pressedMeshBox;

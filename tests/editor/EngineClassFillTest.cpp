@@ -125,7 +125,7 @@ TEST_F(BridgeTest, TheMaterialTreeShowsSwitchesAndFactorsAsTheyStand) {
     skin->alphaTest = 1;
     skin->blend = 1;
     skin->blendSrc = 0x0302;
-    skin->blendDst = 0x0301;
+    skin->blendDst = 0x0310;
     engine.FillMaterialTree();
     EXPECT_EQ(pane.materialRows[6].image, IMAGE_SWITCH_ON);
     EXPECT_EQ(pane.materialRows[7].image, IMAGE_SWITCH_OFF);
@@ -154,7 +154,7 @@ TEST(BlendFactorNames, KnownFactorsByNameAndAnythingElseAsAnError) {
         const char* name;
     } rows[] = {
         {0x0000, "GL_ZERO"},          {0x0001, "GL_ONE"},
-        {0x0300, "GL_SRC_COLOR"},     {0x0301, "에러!"},
+        {0x0300, "GL_SRC_COLOR"},     {0x0301, "GL_ONE_MINUS_SRC_COLOR"},
         {0x0302, "GL_SRC_ALPHA"},     {0x0303, "GL_ONE_MINUS_SRC_ALPHA"},
         {0x0304, "GL_DST_ALPHA"},     {0x0305, "GL_ONE_MINUS_DST_ALPHA"},
         {0x0306, "GL_DST_COLOR"},     {0x0307, "GL_ONE_MINUS_DST_COLOR"},
