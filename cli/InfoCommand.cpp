@@ -238,7 +238,7 @@ int DescribeMotionFile(const InfoRequest& request) {
     CFileReader file;
     CMotion motion;
     // Alone, a motion is bounded by its own size only: no model limits its tracks.
-    if (!file.Open(line.file.c_str()) || !motion.Read(&file, INT_MAX)) {
+    if (!file.OpenFileOrStream(line.file.c_str()) || !motion.Read(&file, INT_MAX)) {
         PrintRefusal(request.err, line.file, file.Failed() ? file.Reason() : "out of memory");
         return 1;
     }

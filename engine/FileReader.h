@@ -3,7 +3,9 @@
 //
 // Reasons name what was wrong and where: "node 3: parent 7 is not an earlier
 // node (offset 212)". The reader is built on the C library's FILE, so large
-// arrays go from the file straight into their memory.
+// arrays go from the file straight into their memory; a model or motion that
+// comes through a pipe or standard input is read whole into memory first and
+// checked the same way, bounded by the bytes received.
 #pragma once
 
 #include <sys/types.h>
@@ -28,6 +30,12 @@ std::FILE* OpenRegularFile(const char* path, std::int64_t* size, std::string* re
 typedef std::function<void(dev_t device, ino_t inode)> OpenedFileObserver;
 OpenedFileObserver SetOpenedFileObserver(OpenedFileObserver observer);
 
+// The most bytes a pipe or standard input may make the program hold: 1 GiB.
+// A longer stream is refused once it passes the limit.
+const std::int64_t kStreamSizeLimit = std::int64_t(1) << 30;
+// Replaces the limit (tests make it small) and returns the previous one.
+std::int64_t SetStreamSizeLimit(std::int64_t bytes);
+
 class CFileReader {
 public:
     // Reads file from its current position; size is the file's whole size.
@@ -36,6 +44,18 @@ public:
     // Opens path through OpenRegularFile and measures it; false (with its
     // reason) when it is refused. The reader closes the file when destroyed.
     bool Open(const char* path);
+    // Open for a model or a motion, which may also come as "-" (standard
+    // input: a file, a pipe or a socket, never a terminal) or through a pipe
+    // or FIFO that has a writer: such a stream is read whole into memory, up
+    // to the stream size limit, and parsed from there. It never blocks on a
+    // FIFO without a writer: the first read finds nothing to wait for and the
+    // file is refused at once. Reasons beyond Open's: "is a terminal",
+    // "is a pipe with no writer", "gives more than N bytes, the most a pipe or
+    // standard input may hold", "cannot be read (<errno text>)".
+    bool OpenFileOrStream(const char* path);
+    // Whether the bytes came from standard input or a pipe: they have no
+    // folder of their own.
+    bool IsStream() const { return m_isStream; }
     CFileReader();
     ~CFileReader();
     CFileReader(const CFileReader&) = delete;
@@ -75,7 +95,12 @@ public:
     std::string Narrowed(const std::string& detail, const char* separator) const;
 
 private:
+    // Takes over a file the reader owns, or a stream's bytes (malloc'ed).
+    void Adopt(std::FILE* file, std::uint8_t* bytes, std::int64_t size, std::int64_t offset, bool isStream);
+
     std::FILE* m_file;
+    std::uint8_t* m_bytes;  // owned: a stream's bytes; null when reading m_file
+    bool m_isStream;
     bool m_ownsFile;
     std::int64_t m_size;
     std::int64_t m_offset;

@@ -26,11 +26,14 @@ public:
     // Reads the node and mesh sections and allocates the work arrays.
     virtual bool Read(CFileReader* file);
     // Reads the file named by the model's name: materials (into the global
-    // lists, which must exist), nodes and meshes. False, with LoadError(),
-    // when the file cannot be opened or is refused. A GL context must be
-    // current (textures are created).
+    // lists, which must exist), nodes and meshes. The name may be "-" for
+    // standard input or name a pipe (CFileReader::OpenFileOrStream); such a
+    // model's textures are looked up in the current directory. False, with
+    // LoadError(), when the file cannot be opened or is refused. A GL context
+    // must be current (textures are created).
     virtual bool Load();
-    // Reads a motion for this model and makes it the current one. Call
+    // Reads a motion for this model (a file, "-" or a pipe, as Load takes)
+    // and makes it the current one. Call
     // DeleteMotion first: an old motion is not released here. False, with
     // LoadError(), when the file cannot be opened or is refused; the model is
     // then left without motion.

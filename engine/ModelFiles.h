@@ -10,13 +10,15 @@ class CModel;
 std::string FolderOf(const std::string& path);
 
 // Clears model, recreates the global lists and loads path, looking for
-// textures in path's folder. A GL driver must be loaded (and a context be
+// textures in path's folder. path may be "-" for standard input or name a
+// pipe; such a model has no folder, and its textures are looked up in the
+// current directory. A GL driver must be loaded (and a context be
 // current for a real one). False with a one-line reason; the model is then
 // empty and the lists hold only what was read before the refusal.
 bool LoadModelFile(CModel* model, const std::string& path, std::string* reason);
 
-// Replaces model's motion with the one at path: the old motion is gone even
-// when the new one is refused. False with a reason.
+// Replaces model's motion with the one at path (a file, "-" or a pipe): the
+// old motion is gone even when the new one is refused. False with a reason.
 bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason);
 
 // Shows every mesh, as if every box of the window's mesh list were ticked

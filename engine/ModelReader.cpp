@@ -16,6 +16,7 @@
 #include "Motion.h"
 #include "Node.h"
 #include "ObjectList.h"
+#include "Texture.h"
 
 namespace {
 
@@ -100,10 +101,13 @@ bool CModel::Read(CFileReader* file) {
 bool CModel::Load() {
     loadError.clear();
     CFileReader file;
-    if (!file.Open(name ? name : "")) {
+    if (!file.OpenFileOrStream(name ? name : "")) {
         loadError = file.Reason();
         return false;
     }
+    // A model from a pipe or standard input has no folder: its textures are
+    // looked up in the current directory.
+    if (file.IsStream()) SetTextureFolder(std::string());
     if (!ReadMaterials(&file) || !Read(&file)) {
         loadError = file.Failed() ? file.Reason() : "out of memory";
         return false;
@@ -114,7 +118,7 @@ bool CModel::Load() {
 bool CModel::LoadMotion(const char* path) {
     loadError.clear();
     CFileReader file;
-    if (!file.Open(path)) {
+    if (!file.OpenFileOrStream(path)) {
         loadError = file.Reason();
         return false;
     }

@@ -1,5 +1,6 @@
 // `anvara` against inputs meant to hurt it: named pipes where files should
-// be, names that carry terminal control codes, pictures too large for memory.
+// be, names that carry terminal control codes, pictures too large for memory;
+// and models that come through pipes and standard input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -37,12 +38,15 @@ TEST_F(Hostile, NamedPipesAreRefusedNotWaitedOn) {
         std::string err;
         std::string out;  // a part of standard output
     } rows[] = {
-        {{"--info", "pipe.mby"}, 1, "anvara: pipe.mby: is not a regular file\n", ""},
-        {{"--info", "pipe.key", "--json"}, 1, "anvara: pipe.key: is not a regular file\n", ""},
-        {{"--info", "t.mby", "--motion", "pipe.key"}, 1, "anvara: pipe.key: is not a regular file\n", ""},
-        {{"--render", "pipe.mby", "--output", "o.png"}, 1, "anvara: pipe.mby: is not a regular file\n", ""},
+        // A model or motion may come through a pipe, but one without a writer
+        // is refused at once.
+        {{"--info", "pipe.mby"}, 1, "anvara: pipe.mby: is a pipe with no writer\n", ""},
+        {{"--info", "pipe.key", "--json"}, 1, "anvara: pipe.key: is a pipe with no writer\n", ""},
+        {{"--info", "t.mby", "--motion", "pipe.key"}, 1, "anvara: pipe.key: is a pipe with no writer\n", ""},
+        {{"--render", "pipe.mby", "--output", "o.png"}, 1, "anvara: pipe.mby: is a pipe with no writer\n", ""},
         {{"--render", "t.mby", "--motion", "pipe.key", "--output", "o.png"}, 1,
-         "anvara: t.mby: warning: skin.tga File Not Found!!!\nanvara: pipe.key: is not a regular file\n", ""},
+         "anvara: t.mby: warning: skin.tga File Not Found!!!\nanvara: pipe.key: is a pipe with no writer\n", ""},
+        {{"--info", "/dev/zero"}, 1, "anvara: /dev/zero: is not a regular file or a pipe\n", ""},
         {{"--info", "folder.mby"}, 1, "anvara: folder.mby: is a folder\n", ""},
         {{"--info", "gone.mby"}, 1, "anvara: gone.mby: cannot be opened (No such file or directory)\n", ""},
         // A texture that is not a regular file is a missing texture.
@@ -56,6 +60,54 @@ TEST_F(Hostile, NamedPipesAreRefusedNotWaitedOn) {
         EXPECT_EQ(result.err, row.err);
         EXPECT_NE(result.out.find(row.out), std::string::npos) << result.out;
     }
+}
+
+// Runs a shell command line in the test's folder, $A standing for anvara.
+ProcessResult Shell(const TempFolder& folder, const std::string& command) {
+    return RunProcess("/usr/bin/timeout", {"-s", "KILL", "10", "/bin/bash", "-c", command}, {"DISPLAY", "A=" + kAnvara},
+                      folder.Path());
+}
+
+// The JSON with its "file" fields, which say what was given, left out.
+std::string WithoutFiles(std::string json) {
+    for (size_t at; (at = json.find("\"file\": \"")) != std::string::npos;)
+        json.erase(at, json.find('"', at + 9) + 1 - at);
+    return json;
+}
+
+TEST_F(Hostile, ModelsThroughPipesAndStandardInputReadAsFiles) {
+    folder.Write("a.mby", writers::WriteModel(fixtures::Assorted()).bytes);
+    folder.Write("skin.tga", writers::WriteTga(fixtures::Image(16, 24)));  // found in the current directory
+    folder.Write("m.key", writers::WriteMotion(fixtures::Motion(4)).bytes);
+    writers::WrittenFile broken = writers::WriteModel(fixtures::Assorted());
+    broken.PatchInt32("mesh 0 group 0 strip 0 corner 3 vertex", 120);
+    folder.Write("broken.mby", broken.bytes);
+
+    const ProcessResult file = Run({"--info", "a.mby", "--motion", "m.key", "--frame", "1", "--json"});
+    ASSERT_EQ(file.status, 0) << file.err;
+    ASSERT_NE(file.out.find("\"textures\": [{\"name\": \"skin\""), std::string::npos) << file.out;
+    for (const char* command : {
+             "$A --info - --motion m.key --frame 1 --json < a.mby",
+             "cat a.mby | $A --info - --motion m.key --frame 1 --json",
+             "$A --info <(cat a.mby) --motion <(cat m.key) --frame 1 --json",
+             // A writer that is slow to start is waited for.
+             "$A --info <(sleep 0.3; cat a.mby) --motion m.key --frame 1 --json",
+         }) {
+        const ProcessResult piped = Shell(folder, command);
+        EXPECT_EQ(piped.status, 0) << command << ": " << piped.err;
+        EXPECT_EQ(piped.err, "") << command;
+        EXPECT_EQ(WithoutFiles(piped.out), WithoutFiles(file.out)) << command;
+    }
+    EXPECT_NE(Shell(folder, "$A --info - --json < a.mby").out.find("\"file\": \"-\""), std::string::npos);
+
+    // Refusals read the same, offsets included.
+    const ProcessResult refused = Run({"--info", "broken.mby"});
+    ASSERT_EQ(refused.status, 1);
+    const ProcessResult pipedRefusal = Shell(folder, "cat broken.mby | $A --info -");
+    EXPECT_EQ(pipedRefusal.status, 1);
+    EXPECT_EQ(pipedRefusal.err, "anvara: -: " + refused.err.substr(std::string("anvara: broken.mby: ").size()));
+    EXPECT_EQ(Shell(folder, "$A --info - < /dev/null").err,
+              "anvara: -: file ends inside the material count (offset 0)\n");
 }
 
 TEST_F(Hostile, ControlCodesInNamesAreShownEscaped) {
