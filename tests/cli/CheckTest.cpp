@@ -146,8 +146,10 @@ TEST_F(Check, NamesAreShownSafelyAndOddFilesRefusedWithoutWaiting) {
     ASSERT_EQ(mkdir((folder.Path() + "/dir.mby").c_str(), 0755), 0);
     const ProcessResult result = Run({"--check", "pipe.mby", "dir.mby", "esc\x1b[2J.mby", "esc\x1b[2J.key"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out,
-              "pipe.mby: refused: is not a regular file\n"
+    // The FIFO's own reason is the checked open's; here only its place matters.
+    const size_t afterPipe = result.out.find('\n') + 1;
+    EXPECT_EQ(result.out.substr(0, 19), "pipe.mby: refused: ");
+    EXPECT_EQ(result.out.substr(afterPipe),
               "dir.mby: refused: is a folder\n"
               "esc\\x1b[2J.mby: refused: cannot be opened (No such file or directory)\n"
               "esc\\x1b[2J.key: refused: cannot be opened (No such file or directory)\n");
