@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs drive.py against the real window: needs an X server (xvfb-run gives
-# one) and starts a D-Bus session with the accessibility bus, so the window's
-# widgets can be found by name as assistive tools find them.
+# Runs drive.py (or the driver named by E2E_DRIVER, e.g. edit.py) against the
+# real window: needs an X server (xvfb-run gives one) and starts a D-Bus
+# session with the accessibility bus, so the window's widgets can be found by
+# name as assistive tools find them.
 #   run.sh ANVARA_WINDOW SAMPLES_DIR SHOTS_DIR
 set -euo pipefail
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -17,4 +18,4 @@ exec dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   sleep 1
   /usr/bin/python3 "$0" "$@"
-' "$(dirname "$0")/drive.py" "$@"
+' "$(dirname "$0")/${E2E_DRIVER:-drive.py}" "$@"

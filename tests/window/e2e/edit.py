@@ -1,0 +1,279 @@
+"""Edits the sample character in the real window as a user would: recolours a
+mesh through its swatch's colour popup, switches chrome mapping on a textured
+material, blends a material one-and-one through the SRC and DST menus, and
+replaces a shared texture through the texture dialog. Clicks and keys go
+through xdotool at the places the accessibility tree reports; each step is
+checked on a screenshot of the X screen and on the texts the tree shows.
+
+    edit.py ANVARA_WINDOW SAMPLES_DIR SHOTS_DIR
+
+Run under an X server and a D-Bus session with the accessibility bus (see
+run.sh, with E2E_DRIVER=edit.py). Exits non-zero, saying why, at the first
+step that does not do what a user would expect; the screenshots stay in
+SHOTS_DIR to look at.
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
+HERO = os.path.join(SAMPLES, "hero.mby")
+
+
+def fail(message):
+    print("e2e-edit: FAILED: " + message)
+    sys.exit(1)
+
+
+def step(message):
+    print("e2e-edit: " + message, flush=True)
+
+
+def wait_for(what, probe, timeout=15.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while the window builds
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    fail("timed out waiting for " + what)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Anvara":
+            return app
+    return None
+
+
+def find_all(root, roles, name, depth=0, found=None):
+    found = [] if found is None else found
+    if root is None or depth > 14:
+        return found
+    try:
+        if root.getRoleName() in roles and (name is None or root.name == name):
+            found.append(root)
+        for i in range(root.childCount):
+            find_all(root.getChildAtIndex(i), roles, name, depth + 1, found)
+    except Exception:
+        pass
+    return found
+
+
+def find(root, role, name):
+    hits = find_all(root, (role,), name)
+    return hits[0] if hits else None
+
+
+ROW_ROLES = ("table cell", "tree item")
+
+
+def rows(name):
+    """The visible rows of the material tree with this text, top to bottom."""
+    tree = find(app, "tree", "Materials") or find(app, "tree table", "Materials")
+    if tree is None:
+        return []
+    return sorted((r for r in find_all(tree, ROW_ROLES, name) if box(r)[2] > 0), key=lambda r: box(r)[1])
+
+
+def box(accessible):
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def click(x, y, button=1):
+    xdotool("mousemove", x, y)
+    time.sleep(0.1)
+    xdotool("click", button)
+    time.sleep(0.4)
+
+
+def click_centre(accessible, button=1):
+    x, y, w, h = box(accessible)
+    click(x + w // 2, y + h // 2, button)
+
+
+def click_icon(row, button=1):
+    # A tree row starts with its icon, a few pixels in from its cell's left edge.
+    x, y, w, h = box(row)
+    click(x + 10, y + h // 2, button)
+
+
+def shot(name):
+    path = os.path.join(SHOTS, name)
+    subprocess.run(["import", "-window", "root", path], check=True)
+    return path
+
+
+def mean_rgb(path, region):
+    x, y, w, h = region
+    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format",
+                          "%[fx:mean.r*255] %[fx:mean.g*255] %[fx:mean.b*255]", "info:"],
+                         check=True, capture_output=True, text=True).stdout
+    return [float(v) for v in out.split()]
+
+
+def pixel(path, x, y):
+    out = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "+repage", "-format",
+                          "%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]", "info:"],
+                         check=True, capture_output=True, text=True).stdout
+    return tuple(int(v) for v in out.split())
+
+
+def differing_pixels(a, b, region):
+    x, y, w, h = region
+    crop = ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+    ca, cb = a + ".crop.png", b + ".crop.png"
+    subprocess.run(["convert", a] + crop + [ca], check=True)
+    subprocess.run(["convert", b] + crop + [cb], check=True)
+    result = subprocess.run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
+    os.remove(ca)
+    os.remove(cb)
+    return int(float(result.stderr.split()[0]))
+
+
+def repaint_view():
+    # A move over the view draws it at once; edits other than colours show
+    # at the next repaint.
+    xdotool("mousemove", vx + vw // 2, vy + vh - 5)
+    time.sleep(0.2)
+    xdotool("mousemove", vx + vw // 2 + 3, vy + vh - 5)
+    time.sleep(0.6)
+
+
+def write_stripes_tga(path):
+    """A 64 x 64 24-bit image of green and yellow stripes."""
+    pixels = bytearray()
+    for y in range(64):
+        for x in range(64):
+            pixels += bytes((0, 220, 0) if (x // 8) % 2 == 0 else (0, 230, 230))  # blue, green, red
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 64, 64, 24, 0)
+    with open(path, "wb") as f:
+        f.write(header + pixels)
+
+
+def close(process):
+    click_centre(find(app, "menu item", "파일(F)"))
+    click_centre(wait_for("the File menu", lambda: find(app, "menu item", "종료(X)")))
+    try:
+        code = process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the window did not close from File > 종료(X)")
+    if code != 0:
+        fail(f"the window exited with status {code}")
+
+
+os.makedirs(SHOTS, exist_ok=True)
+textures = os.path.join(SHOTS, "textures")
+os.makedirs(textures, exist_ok=True)
+STRIPES = os.path.join(textures, "Stripes.TGA")  # an upper-case extension on purpose
+write_stripes_tga(STRIPES)
+
+step("start with the sample character and tick every mesh")
+process = subprocess.Popen([PROGRAM, HERO])
+app = wait_for("the window", application)
+wait_for("the status bar", lambda: find(app, "label", None))
+time.sleep(1.0)
+view = find(app, "filler", "3D view")
+if view is None:
+    fail("no 3D view in the accessibility tree")
+vx, vy, vw, vh = box(view)
+figure = (vx + vw // 4, vy, vw // 2, vh)
+meshes = [wait_for("the mesh rows", lambda: find(app, "table cell", name)) for name in ("body", "clothes")]
+click_centre(meshes[0])
+xdotool("key", "ctrl+a")
+time.sleep(0.3)
+x, y, w, h = box(meshes[0])
+click(x + 10, y + h // 2)  # the check box: every selected row follows
+repaint_view()
+ticked = shot("e01-ticked.png")
+
+step("recolour the clothes red through their swatch")
+x, y, w, h = box(meshes[1])
+# The swatch follows the check box; the popup opens with its corner at the
+# click, its first box (black) there. Popups are not in the accessibility
+# tree: the screen shows it.
+px, py = x + 32, y + h // 2
+click(px, py)
+opened = shot("e02-popup.png")
+if pixel(opened, px + 9, py + 9) != (0, 0, 0):
+    fail("a click on the clothes' swatch should open the colour popup, black box first")
+xdotool("key", "Down", *(["Right"] * 6), "Return")  # from black: one row down, six right is Red
+time.sleep(0.8)
+red = shot("e03-clothes-red.png")
+before, after = mean_rgb(ticked, figure), mean_rgb(red, figure)
+step(f"  mean colour over the figure {before} -> {after}")
+if differing_pixels(ticked, red, figure) < 50:
+    fail("recolouring the clothes should change the picture at once")
+if not (after[1] < before[1] - 0.5 and after[2] < before[2] - 0.5):
+    fail("red clothes should take green and blue out of the picture")
+
+step("the Meterial tab: expand the shirt material")
+click_centre(find(app, "page tab", "Meterial"))
+shirt = wait_for("the shirt row", lambda: (rows("shirt") or [None])[0])
+click_centre(shirt)
+xdotool("key", "asterisk")  # expands the row and everything under it
+time.sleep(0.6)
+chrome = wait_for("the Chrome mapping row", lambda: (rows("Chrome mapping") or [None])[0])
+if len(rows("hero_cloth")) != 1:
+    fail("the shirt's texture row should read hero_cloth")
+shot("e04-tree-expanded.png")
+
+step("switch chrome mapping on for the shirt")
+click_icon(chrome)
+repaint_view()
+chromed = shot("e05-chrome.png")
+changed = differing_pixels(red, chromed, figure)
+step(f"  {changed} pixels of the figure changed")
+if changed < 50:
+    fail("chrome mapping should change how the shirt's texture lies")
+
+step("blend the shirt one-and-one: Blend Func on, SRC GL_ONE, DST GL_ONE")
+click_icon(wait_for("the Blend Func row", lambda: (rows("Blend Func") or [None])[0]))
+factors = rows("GL_ZERO")
+if len(factors) != 2:
+    fail(f"the shirt should show two GL_ZERO factors, not {len(factors)}")
+click_icon(factors[0], button=3)
+time.sleep(0.5)
+xdotool("key", "Down", "Down", "Return")  # GL_ZERO, GL_ONE
+time.sleep(0.5)
+click_icon(wait_for("the destination factor", lambda: (rows("GL_ZERO") or [None])[0]), button=3)
+time.sleep(0.5)
+xdotool("key", "Down", "Down", "Return")
+time.sleep(0.5)
+if len(rows("GL_ONE")) != 2:
+    fail("both factor rows should read GL_ONE")
+repaint_view()
+blended = shot("e06-blended.png")
+b0, b1 = mean_rgb(chromed, figure), mean_rgb(blended, figure)
+step(f"  mean colour over the figure {b0} -> {b1}")
+if differing_pixels(chromed, blended, figure) < 50 or sum(b1) <= sum(b0):
+    fail("one-and-one blending should brighten the shirt over what lies behind it")
+
+step("replace the shirt's texture (shared with the trousers) with Stripes.TGA")
+click_icon(rows("hero_cloth")[0], button=3)
+time.sleep(1.5)
+xdotool("type", "--delay", "20", STRIPES)
+xdotool("key", "Return")
+wait_for("the texture row to read Stripes", lambda: rows("Stripes"))
+repaint_view()
+replaced = shot("e07-texture-replaced.png")
+r0, r1 = mean_rgb(blended, figure), mean_rgb(replaced, figure)
+step(f"  mean colour over the figure {r0} -> {r1}")
+if differing_pixels(blended, replaced, figure) < 50:
+    fail("the new texture should show on the shirt and the trousers")
+
+close(process)
+print("e2e-edit: 1 passed, 0 failed")
