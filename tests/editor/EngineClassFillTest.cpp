@@ -231,4 +231,54 @@ TEST_F(BridgeTest, ReplacingATextureReloadsItsImageByTheNewName) {
     engine.ReplaceTexture("wood", nullptr);  // an untextured material's row
 }
 
+TEST_F(BridgeTest, GivingATextureSharesByNameOrReadsANewOne) {
+    LoadAssorted();  // "skin" has a texture, "plain" none, the third record is empty
+    CMaterial* skin = Materials()[0];
+    CMaterial* plain = Materials()[2];
+    ASSERT_EQ(plain->texture, nullptr);
+    CTexture* skinTexture = skin->texture;
+    ASSERT_NE(skinTexture, nullptr);
+
+    // Refused without a trace: no material, one that has a texture, no name.
+    EXPECT_EQ(engine.GiveTexture(nullptr, "skin"), nullptr);
+    EXPECT_EQ(engine.GiveTexture(skin, "wood"), nullptr);
+    EXPECT_EQ(engine.GiveTexture(plain, ""), nullptr);
+    EXPECT_EQ(skin->texture, skinTexture);
+    // A missing image: the loader's box, and the material stays without.
+    EXPECT_EQ(engine.GiveTexture(plain, "gone"), nullptr);
+    EXPECT_EQ(boxes, std::vector<std::string>{"gone.tga File Not Found!!!"});
+    EXPECT_EQ(plain->texture, nullptr);
+    EXPECT_EQ(Textures().Count(), 1);
+
+    ASSERT_EQ(mkdir((folder.Path() + "/new").c_str(), 0700), 0);
+    folder.Write("new/wood.tga", writers::WriteTga(fixtures::Image(32, 24)));
+    CTexture* wood = engine.GiveTexture(plain, "wood", folder.Path() + "/new");
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(plain->texture, wood);
+    EXPECT_EQ(wood->width, 32);
+    EXPECT_NE(wood->glName, 0u);
+    EXPECT_EQ(Textures().Count(), 2);
+    EXPECT_EQ(Textures().At(1), wood);
+
+    // The empty record takes the texture another material uses already.
+    CMaterial* empty = Materials()[1];
+    EXPECT_EQ(engine.GiveTexture(empty, "skin"), skinTexture);
+    EXPECT_EQ(Textures().Count(), 2);
+}
+
+TEST_F(BridgeTest, AFieldLeadsBackToItsMaterial) {
+    LoadAssorted();
+    CMaterial* skin = Materials()[0];
+    CMaterial* plain = Materials()[2];
+    const float elsewhere = 0;
+    const struct {
+        const void* field;
+        CMaterial* material;
+    } rows[] = {
+        {&skin->alphaTest, skin}, {&skin->blendDst, skin}, {&plain->shininess, plain},
+        {plain, plain},           {nullptr, nullptr},      {&elsewhere, nullptr},
+    };
+    for (const auto& row : rows) EXPECT_EQ(CEngineClass::MaterialOfField(row.field), row.material);
+}
+
 }  // namespace
