@@ -1,7 +1,13 @@
-// Loading a large model against reading the same file with one fread, and
+// Loading a large model against reading the same file with one fread and
+// against reading it as `cat` does, in process and as whole processes; and
 // `anvara --info` of a 200,000-triangle model as a whole process.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,12 +17,16 @@
 #include "engine/Model.h"
 #include "gl/NullDriver.h"
 
+extern char** environ;
+
 namespace {
 
 // 1000 x 1000: a million vertices and normals, about two million triangles.
 const int kLargeSide = 1000;
 // 317 x 317: about 100,000 vertices and 200,000 triangles, 6.5 MB.
 const int kInfoSide = 317;
+// 2165 x 2165: 4.7 million vertices and 9.4 million triangles, 300 MB.
+const int kHugeSide = 2165;
 
 void BM_ReadWholeFile(benchmark::State& state) {
     const std::string path = GridModel(kLargeSide, 1);
@@ -77,6 +87,109 @@ void BM_InfoProcess(benchmark::State& state, int side) {
 }
 BENCHMARK_CAPTURE(BM_InfoProcess, grid_200k_triangles, kInfoSide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InfoProcess, grid_2M_triangles, kLargeSide)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Reads the whole file as cat does: read(2) into one 128 KiB buffer, again
+// and again. False when it cannot be read.
+bool ReadAsCat(const std::string& path) {
+    static std::vector<char> buffer(128 * 1024);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n;
+    while ((n = read(fd, buffer.data(), buffer.size())) > 0) benchmark::DoNotOptimize(buffer.data());
+    close(fd);
+    return n == 0;
+}
+
+// Each round reads the file as cat does, then loads it as the window does
+// (clear, fresh lists, load); the load is the time measured, and the
+// counters give both and their ratio. The model is cleared outside the
+// timing, so every load fills fresh memory, as a newly started program does.
+void BM_LoadAgainstCat(benchmark::State& state, int side) {
+    const std::string path = GridModel(side, 1);
+    gl::LoadNullGLDriver();
+    CModel model;
+    // One round untimed: on a virtual machine, memory the guest has never
+    // touched costs the host's faults too, once.
+    CreateGlobalLists();
+    model.SetName(path.c_str());
+    model.Load();
+    model.Clear();
+    double catSeconds = 0, loadSeconds = 0;
+    for (auto _ : state) {
+        const auto catStart = std::chrono::steady_clock::now();
+        if (!ReadAsCat(path)) state.SkipWithError("cannot read the model");
+        catSeconds += Seconds(catStart);
+
+        const auto loadStart = std::chrono::steady_clock::now();
+        DestroyGlobalLists();
+        CreateGlobalLists();
+        model.SetName(path.c_str());
+        if (!model.Load()) state.SkipWithError(model.LoadError().c_str());
+        const double load = Seconds(loadStart);
+        loadSeconds += load;
+        state.SetIterationTime(load);
+        model.Clear();
+    }
+    DestroyGlobalLists();
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
+    state.counters["cat_ms"] = catSeconds / rounds * 1e3;
+    state.counters["load_ms"] = loadSeconds / rounds * 1e3;
+    state.counters["load_per_cat"] = loadSeconds / catSeconds;
+}
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+
+// Runs program with arguments to its end, its output discarded, and returns
+// the seconds it took, or -1 when it failed.
+double TimeProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    int status = -1;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    if (spawned) waitpid(pid, &status, 0);
+    const double seconds = Seconds(start);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// `anvara --info MODEL` against `cat MODEL`, both as whole processes with
+// their output discarded: what a user waits for. The time measured is
+// anvara's.
+void BM_InfoProcessAgainstCat(benchmark::State& state, int side) {
+    const std::string path = GridModel(side, 1);
+    TimeProcess({ANVARA_BINARY, "--info", path});  // untimed, as above
+    double catSeconds = 0, infoSeconds = 0;
+    for (auto _ : state) {
+        const double cat = TimeProcess({"/bin/cat", path});
+        const double info = TimeProcess({ANVARA_BINARY, "--info", path});
+        if (cat < 0 || info < 0) state.SkipWithError("cat or anvara --info failed");
+        catSeconds += cat;
+        infoSeconds += info;
+        state.SetIterationTime(info);
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
+    state.counters["cat_ms"] = catSeconds / rounds * 1e3;
+    state.counters["info_ms"] = infoSeconds / rounds * 1e3;
+    state.counters["info_per_cat"] = infoSeconds / catSeconds;
+}
+BENCHMARK_CAPTURE(BM_InfoProcessAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_InfoProcessAgainstCat, grid_300MB, kHugeSide)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "FileArrays.h"
 #include "FileReader.h"
 #include "MeshGroup.h"
 #include "ReleaseArray.h"
@@ -30,20 +31,26 @@ bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* 
     if (!file->CheckCount(n, kLeastPointBytes, (std::string(what) + "Count").c_str(), countOffset)) return false;
     *count = n;
 
-    *nodes = new (std::nothrow) int[n + 1];
+    *nodes = NewFileArray<int>(static_cast<size_t>(n) + 1);
     if (!*nodes) return false;
     const std::int64_t nodesOffset = file->Offset();
     const std::string nodesName = std::string("the ") + what + " nodes";
     if (!file->Read(*nodes, sizeof(int) * static_cast<size_t>(n), nodesName.c_str())) return false;
-    for (int i = 0; i < n; ++i) {
-        const int node = (*nodes)[i];
+    // One pass with no early exit, so that it vectorises; the first bad
+    // index is looked for only when there is one. Negative indices compare
+    // as large unsigned ones.
+    const int* read = *nodes;
+    unsigned bad = 0;
+    for (int i = 0; i < n; ++i) bad |= static_cast<unsigned>(read[i]) >= static_cast<unsigned>(nodeCount);
+    for (int i = 0; bad && i < n; ++i) {
+        const int node = read[i];
         if (node < 0 || node >= nodeCount)
             return file->Fail(std::string(what) + " " + std::to_string(i) + " names node " + std::to_string(node) +
                                   " of " + std::to_string(nodeCount),
                               nodesOffset + 4 * static_cast<std::int64_t>(i));
     }
 
-    *vectors = new (std::nothrow) CVector3[n + 1];
+    *vectors = NewFileArray<CVector3>(static_cast<size_t>(n) + 1);
     if (!*vectors) return false;
     const std::string vectorsName = std::string("the ") + whats;
     return file->Read(*vectors, sizeof(CVector3) * static_cast<size_t>(n), vectorsName.c_str());
@@ -71,14 +78,14 @@ CMesh::~CMesh() { CMesh::Clear(); }
 bool CMesh::SetName(const char* text) { return CNamedObject::SetName(text); }
 
 void CMesh::Clear() {
-    ReleaseArray(chromeUVs);
-    ReleaseArray(litColours);
-    ReleaseArray(skinnedVertices);
+    ReleaseFileArray(chromeUVs);
+    ReleaseFileArray(litColours);
+    ReleaseFileArray(skinnedVertices);
     ReleaseArray(groups);
-    ReleaseArray(normals);
-    ReleaseArray(vertexNodes);
-    ReleaseArray(vertices);
-    ReleaseArray(normalNodes);
+    ReleaseFileArray(normals);
+    ReleaseFileArray(vertexNodes);
+    ReleaseFileArray(vertices);
+    ReleaseFileArray(normalNodes);
     vertexCount = normalCount = groupCount = 0;
     CNamedObject::Clear();
 }
@@ -119,9 +126,12 @@ bool CMesh::Read(CFileReader* file, int nodeCount) {
                           groupCountOffset);
     file->context = meshContext;
 
-    skinnedVertices = new (std::nothrow) CVector3[vertexCount + 1];
-    litColours = new (std::nothrow) CVector3[normalCount + 1];
-    // Zeroed: a chrome corner may name a normal that no chrome group lights.
-    chromeUVs = new (std::nothrow) float[normalCount + 1][2]();
+    // Nothing touches these until the first pose: their pages cost nothing
+    // before that.
+    skinnedVertices = NewFileArray<CVector3>(static_cast<size_t>(vertexCount) + 1, ArrayUse::Work);
+    litColours = NewFileArray<CVector3>(static_cast<size_t>(normalCount) + 1, ArrayUse::Work);
+    // Zeroed (file arrays are): a chrome corner may name a normal that no
+    // chrome group lights.
+    chromeUVs = NewFileArray<float[2]>(static_cast<size_t>(normalCount) + 1, ArrayUse::Work);
     return skinnedVertices && litColours && chromeUVs;
 }

@@ -6,14 +6,15 @@
 #include <new>
 #include <string>
 
+#include "FileArrays.h"
 #include "FileReader.h"
 
 CMotionTrack::CMotionTrack() : parent(0), keys(nullptr) {}
 
-CMotionTrack::~CMotionTrack() { delete[] keys; }
+CMotionTrack::~CMotionTrack() { ReleaseFileArray(keys); }
 
 bool CMotionTrack::Read(CFileReader* file, int keyCount) {
-    keys = new (std::nothrow) MotionKey[keyCount + 1];
+    keys = NewFileArray<MotionKey>(static_cast<size_t>(keyCount) + 1);
     if (!keys) return false;
     if (!file->ReadInt32(&parent, "a track's parent")) return false;
     return file->Read(keys, sizeof(MotionKey) * static_cast<size_t>(keyCount), "a track's keys");

@@ -20,7 +20,7 @@ public:
     bool Read(CFileReader* file, int keyCount);
 
     int parent;       // the track (and node) this one hangs under, -1 for a root
-    MotionKey* keys;  // owned, keyCount + 1
+    MotionKey* keys;  // owned file array (FileArrays.h), keyCount + 1
 
     CMotionTrack(const CMotionTrack&) = delete;
     CMotionTrack& operator=(const CMotionTrack&) = delete;

@@ -6,11 +6,12 @@
 #include <new>
 #include <string>
 
+#include "FileArrays.h"
 #include "FileReader.h"
 
 CStrip::CStrip() : count(0), corners(nullptr) {}
 
-CStrip::~CStrip() { delete[] corners; }
+CStrip::~CStrip() { ReleaseFileArray(corners); }
 
 bool CStrip::Read(CFileReader* file, int vertexCount, int normalCount) {
     const std::int64_t countOffset = file->Offset();
@@ -21,12 +22,18 @@ bool CStrip::Read(CFileReader* file, int vertexCount, int normalCount) {
     const int cornerCount = signedCount < 0 ? -signedCount : signedCount;
     if (!file->CheckCount(cornerCount, sizeof(StripCorner), "corner count", countOffset)) return false;
 
-    corners = new (std::nothrow) StripCorner[cornerCount + 1];
+    corners = NewFileArray<StripCorner>(static_cast<size_t>(cornerCount) + 1);
     if (!corners) return false;
     const std::int64_t cornersOffset = file->Offset();
     if (!file->Read(corners, sizeof(StripCorner) * cornerCount, "the corners of a strip")) return false;
 
-    for (int i = 0; i < cornerCount; ++i) {
+    // One pass with no early exit, so that it vectorises; the first bad
+    // corner is looked for only when there is one.
+    unsigned bad = 0;
+    for (int i = 0; i < cornerCount; ++i)
+        bad |= (static_cast<unsigned>(corners[i].vertex) >= static_cast<unsigned>(vertexCount)) |
+               (static_cast<unsigned>(corners[i].normal) >= static_cast<unsigned>(normalCount));
+    for (int i = 0; bad && i < cornerCount; ++i) {
         const StripCorner& corner = corners[i];
         const std::int64_t at = cornersOffset + static_cast<std::int64_t>(sizeof(StripCorner)) * i;
         if (corner.vertex < 0 || corner.vertex >= vertexCount)

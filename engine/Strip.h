@@ -23,7 +23,7 @@ public:
     bool Read(CFileReader* file, int vertexCount, int normalCount);
 
     int count;             // > 0 a triangle strip, < 0 a fan of -count corners
-    StripCorner* corners;  // owned, |count| + 1
+    StripCorner* corners;  // owned file array (FileArrays.h), |count| + 1
 
     CStrip(const CStrip&) = delete;
     CStrip& operator=(const CStrip&) = delete;
