@@ -17,9 +17,11 @@ public:
     // Releases the geometry, the groups and the work arrays, then the name.
     void Clear() override;
     // Reads one mesh record; nodeCount bounds the vertex and normal nodes.
-    // A record whose name is empty is one byte long and leaves the mesh empty.
+    // A record whose name length is 0 is one byte long and leaves the mesh
+    // empty.
     virtual bool Read(CFileReader* file, int nodeCount);
 
+    // The arrays other than groups are file arrays (FileArrays.h).
     int vertexCount;
     CVector3* vertices;         // owned: positions in the space of their node
     int normalCount;
