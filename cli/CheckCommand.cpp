@@ -191,10 +191,12 @@ int RunCheck(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const auto work = [&jobs](std::size_t index) { return Encode(Check(jobs, index)); };
     const auto done = [&](std::size_t index, const WorkerReply& reply) {
         CheckResult result;
-        if (!reply.finished)
+        if (!reply.finished) {
             result.reason = reply.failure;
-        else if (!Decode(reply.bytes, &result))
-            result = CheckResult(), result.reason = "its checking process sent a damaged reply";
+        } else if (!Decode(reply.bytes, &result)) {
+            result = CheckResult();
+            result.reason = "its checking process sent a damaged reply";
+        }
         bool ok = result.loaded;
         std::string reason = result.reason;
         if (ok && line.strict && !result.warnings.empty()) {
