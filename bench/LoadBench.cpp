@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,15 @@ void BM_InfoProcess(benchmark::State& state, int side) {
 BENCHMARK_CAPTURE(BM_InfoProcess, grid_200k_triangles, kInfoSide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InfoProcess, grid_2M_triangles, kLargeSide)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The middle of the times measured: one round slowed by a neighbour or by
+// the host's first touch of memory moves it little.
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -106,7 +116,7 @@ bool ReadAsCat(const std::string& path) {
 
 // Each round reads the file as cat does, then loads it as the window does
 // (clear, fresh lists, load); the load is the time measured, and the
-// counters give both and their ratio. The model is cleared outside the
+// counters give the median of each and their ratio. The model is cleared outside the
 // timing, so every load fills fresh memory, as a newly started program does.
 void BM_LoadAgainstCat(benchmark::State& state, int side) {
     const std::string path = GridModel(side, 1);
@@ -118,11 +128,11 @@ void BM_LoadAgainstCat(benchmark::State& state, int side) {
     model.SetName(path.c_str());
     model.Load();
     model.Clear();
-    double catSeconds = 0, loadSeconds = 0;
+    std::vector<double> catSeconds, loadSeconds;
     for (auto _ : state) {
         const auto catStart = std::chrono::steady_clock::now();
         if (!ReadAsCat(path)) state.SkipWithError("cannot read the model");
-        catSeconds += Seconds(catStart);
+        catSeconds.push_back(Seconds(catStart));
 
         const auto loadStart = std::chrono::steady_clock::now();
         DestroyGlobalLists();
@@ -130,21 +140,20 @@ void BM_LoadAgainstCat(benchmark::State& state, int side) {
         model.SetName(path.c_str());
         if (!model.Load()) state.SkipWithError(model.LoadError().c_str());
         const double load = Seconds(loadStart);
-        loadSeconds += load;
+        loadSeconds.push_back(load);
         state.SetIterationTime(load);
         model.Clear();
     }
     DestroyGlobalLists();
-    const double rounds = static_cast<double>(state.iterations());
     state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
-    state.counters["cat_ms"] = catSeconds / rounds * 1e3;
-    state.counters["load_ms"] = loadSeconds / rounds * 1e3;
-    state.counters["load_per_cat"] = loadSeconds / catSeconds;
+    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
+    state.counters["load_ms"] = Median(loadSeconds) * 1e3;
+    state.counters["load_per_cat"] = Median(loadSeconds) / Median(catSeconds);
 }
 BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(6);
+    ->Iterations(9);
 
 // Runs program with arguments to its end, its output discarded, and returns
 // the seconds it took, or -1 when it failed.
@@ -167,29 +176,28 @@ double TimeProcess(const std::vector<std::string>& arguments) {
 
 // `anvara --info MODEL` against `cat MODEL`, both as whole processes with
 // their output discarded: what a user waits for. The time measured is
-// anvara's.
+// anvara's; the counters give medians, as above.
 void BM_InfoProcessAgainstCat(benchmark::State& state, int side) {
     const std::string path = GridModel(side, 1);
     TimeProcess({ANVARA_BINARY, "--info", path});  // untimed, as above
-    double catSeconds = 0, infoSeconds = 0;
+    std::vector<double> catSeconds, infoSeconds;
     for (auto _ : state) {
         const double cat = TimeProcess({"/bin/cat", path});
         const double info = TimeProcess({ANVARA_BINARY, "--info", path});
         if (cat < 0 || info < 0) state.SkipWithError("cat or anvara --info failed");
-        catSeconds += cat;
-        infoSeconds += info;
+        catSeconds.push_back(cat);
+        infoSeconds.push_back(info);
         state.SetIterationTime(info);
     }
-    const double rounds = static_cast<double>(state.iterations());
     state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
-    state.counters["cat_ms"] = catSeconds / rounds * 1e3;
-    state.counters["info_ms"] = infoSeconds / rounds * 1e3;
-    state.counters["info_per_cat"] = infoSeconds / catSeconds;
+    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
+    state.counters["info_ms"] = Median(infoSeconds) * 1e3;
+    state.counters["info_per_cat"] = Median(infoSeconds) / Median(catSeconds);
 }
 BENCHMARK_CAPTURE(BM_InfoProcessAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK_CAPTURE(BM_InfoProcessAgainstCat, grid_300MB, kHugeSide)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(6);
+    ->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 

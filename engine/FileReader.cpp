@@ -215,11 +215,12 @@ bool CFileReader::OpenFileOrStream(const char* path) {
         const bool pipe = S_ISFIFO(type) || S_ISSOCK(type);
         if (S_ISREG(type)) {
             // A file on standard input is read from where it stands.
+            const std::int64_t size = opened.status.st_size;
             const off_t position = standardInput ? lseek(opened.fd, 0, SEEK_CUR) : 0;
             std::FILE* file = RegularFile(opened.fd, &reason);
             if (file) {
                 if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
-                Adopt(file, nullptr, opened.status.st_size, position > 0 ? position : 0, standardInput);
+                Adopt(file, nullptr, size, position < 0 ? 0 : position > size ? size : position, standardInput);
                 return true;
             }
         } else if (pipe || standardInput) {

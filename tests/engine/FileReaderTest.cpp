@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,21 @@ TEST(OpenFileOrStream, StandardInputFilesAndWhatIsNeither) {
         EXPECT_TRUE(reader.IsStream());
         EXPECT_EQ(reader.Offset(), 2);
         EXPECT_EQ(ReadAll(reader), (std::vector<std::uint8_t>{3, 4, 5}));
+    }
+    {
+        // A terminal would wait for someone to type a model: refused.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(dup2(terminal, STDIN_FILENO), STDIN_FILENO);
+        close(terminal);
+        CFileReader reader;
+        EXPECT_FALSE(reader.OpenFileOrStream("-"));
+        EXPECT_EQ(reader.Reason(), "is a terminal");
+        close(master);
     }
     EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
     dup2(savedInput, STDIN_FILENO);
