@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
 
@@ -88,6 +89,12 @@ void CListCtrlEx::OnColourChosen(quint32 colour) {
 QIcon CListCtrlEx::SwatchIcon(COLORREF colour) {
     QPixmap square(16, 16);
     square.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    // A thin grey edge, so a white swatch (every mesh starts white) stands
+    // out from the list's white background.
+    QPainter edge(&square);
+    edge.setPen(QColor(128, 128, 128));
+    edge.drawRect(0, 0, 15, 15);
+    edge.end();
     // A selected row would otherwise show its swatch tinted with the
     // highlight, which is not the mesh's colour.
     QIcon icon(square);
