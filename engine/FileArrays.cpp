@@ -18,6 +18,8 @@
 #if defined(ANVARA_FILE_ARRAYS_FROM_CALLOC)
 
 void* AllocateFileArrayMemory(std::size_t count, std::size_t bytesEach, ArrayUse) {
+    // Refused here: the sanitizer's calloc stops the program on an overflow.
+    if (bytesEach != 0 && count > SIZE_MAX / bytesEach) return nullptr;
     return std::calloc(count ? count : 1, bytesEach ? bytesEach : 1);
 }
 
