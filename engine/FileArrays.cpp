@@ -27,7 +27,7 @@ void ReleaseFileArrayMemory(void* array) { std::free(array); }
 
 CFileArrayLoad::CFileArrayLoad(std::int64_t) : m_active(false) {}
 
-CFileArrayLoad::~CFileArrayLoad() {}
+CFileArrayLoad::~CFileArrayLoad() { m_active = false; }
 
 #else
 
