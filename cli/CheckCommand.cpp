@@ -83,11 +83,12 @@ bool Decode(const std::string& bytes, CheckResult* result) {
     return at == bytes.size();
 }
 
-// Alone, a motion is bounded by its own size only, as --info reads it.
+// Alone, a motion is bounded by its own size only, and opened as --info
+// opens it (a pipe with a writer is read whole).
 void ReadMotionAlone(const std::string& path, CheckResult* result) {
     CFileReader file;
     CMotion motion;
-    result->loaded = file.Open(path.c_str()) && motion.Read(&file, INT_MAX);
+    result->loaded = file.OpenFileOrStream(path.c_str()) && motion.Read(&file, INT_MAX);
     if (!result->loaded) result->reason = file.Failed() ? file.Reason() : "out of memory";
 }
 
