@@ -14,90 +14,12 @@ import subprocess
 import sys
 import time
 
-import pyatspi
+from desktop import (application, box, click, click_centre, click_leading, close, configure, differing_pixels, fail,
+                     find, shot, step, wait_for, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
 WALK = os.path.join(SAMPLES, "walk.key")
-
-
-def fail(message):
-    print("e2e: FAILED: " + message)
-    sys.exit(1)
-
-
-def step(message):
-    print("e2e: " + message, flush=True)
-
-
-def wait_for(what, probe, timeout=15.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under us while the window builds
-            found = None
-        if found:
-            return found
-        time.sleep(0.2)
-    fail("timed out waiting for " + what)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == "Anvara":
-            return app
-    return None
-
-
-def find(root, role, name, depth=0, description=None):
-    if root is None or depth > 12:
-        return None
-    try:
-        if (root.getRoleName() == role and (name is None or root.name == name) and
-                (description is None or root.description == description)):
-            return root
-        for i in range(root.childCount):
-            found = find(root.getChildAtIndex(i), role, name, depth + 1, description)
-            if found is not None:
-                return found
-    except Exception:
-        return None
-    return None
-
-
-def box(accessible):
-    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return e.x, e.y, e.width, e.height
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def click(x, y, button=1):
-    xdotool("mousemove", x, y)
-    time.sleep(0.1)
-    xdotool("click", button)
-    time.sleep(0.4)
-
-
-def click_centre(accessible, button=1):
-    x, y, w, h = box(accessible)
-    click(x + w // 2, y + h // 2, button)
-
-
-def click_check_box(cell):
-    # The check box is the first thing in a row, a few pixels in.
-    x, y, w, h = box(cell)
-    click(x + 10, y + h // 2)
-
-
-def shot(name):
-    path = os.path.join(SHOTS, name)
-    subprocess.run(["import", "-window", "root", path], check=True)
-    return path
 
 
 def region_spread(path, region):
@@ -107,21 +29,9 @@ def region_spread(path, region):
     return float(out)
 
 
-def differing_pixels(a, b, region):
-    x, y, w, h = region
-    crop = ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
-    ca, cb = a + ".crop.png", b + ".crop.png"
-    subprocess.run(["convert", a] + crop + [ca], check=True)
-    subprocess.run(["convert", b] + crop + [cb], check=True)
-    result = subprocess.run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
-    os.remove(ca)
-    os.remove(cb)
-    return int(float(result.stderr.split()[0]))
-
-
 def pane(description):
     """A status pane's label; its name is the text it shows."""
-    return wait_for("the " + description + " pane", lambda: find(app, "label", None, description=description))
+    return wait_for("the " + description + " pane", lambda: find(app, "label", None, description))
 
 
 def text_of(description):
@@ -131,25 +41,12 @@ def text_of(description):
 def start(*arguments):
     process = subprocess.Popen([PROGRAM] + list(arguments))
     app = wait_for("the window", application)
-    wait_for("the status bar", lambda: find(app, "label", None, description="playback state"))
+    wait_for("the status bar", lambda: find(app, "label", None, "playback state"))
     time.sleep(1.0)
     return process, app
 
 
-def close(process, app):
-    click_centre(find(app, "menu item", "파일(F)"))
-    quit_item = wait_for("the File menu", lambda: find(app, "menu item", "종료(X)"))
-    click_centre(quit_item)
-    try:
-        code = process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        fail("the window did not close from File > 종료(X)")
-    if code != 0:
-        fail(f"the window exited with status {code}")
-
-
-os.makedirs(SHOTS, exist_ok=True)
+configure("e2e", SHOTS)
 
 step("start with the sample character on the command line")
 process, app = start(HERO)
@@ -169,7 +66,7 @@ if None in meshes:
 click_centre(meshes[0])
 xdotool("key", "ctrl+a")
 time.sleep(0.3)
-click_check_box(meshes[0])
+click_leading(meshes[0])
 xdotool("mousemove", vx + vw // 2, vy + vh // 2)  # a move over the view draws at once
 time.sleep(0.5)
 ticked = shot("02-meshes-ticked.png")
@@ -188,7 +85,7 @@ time.sleep(1.5)
 xdotool("type", "--delay", "20", WALK)
 xdotool("key", "Return")
 row = wait_for("the walk.key row", lambda: find(app, "table cell", "walk.key"))
-click_check_box(row)
+click_leading(row)
 
 step("play: the figure moves and the counter counts")
 play = find(app, "check box", "시작")

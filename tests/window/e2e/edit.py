@@ -18,58 +18,11 @@ import subprocess
 import sys
 import time
 
-import pyatspi
+from desktop import (application, box, click, click_centre, click_leading, close, configure, differing_pixels, fail,
+                     find, find_all, shot, step, wait_for, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
-
-
-def fail(message):
-    print("e2e-edit: FAILED: " + message)
-    sys.exit(1)
-
-
-def step(message):
-    print("e2e-edit: " + message, flush=True)
-
-
-def wait_for(what, probe, timeout=15.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under us while the window builds
-            found = None
-        if found:
-            return found
-        time.sleep(0.2)
-    fail("timed out waiting for " + what)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "Anvara":
-            return app
-    return None
-
-
-def find_all(root, roles, name, depth=0, found=None):
-    found = [] if found is None else found
-    if root is None or depth > 14:
-        return found
-    try:
-        if root.getRoleName() in roles and (name is None or root.name == name):
-            found.append(root)
-        for i in range(root.childCount):
-            find_all(root.getChildAtIndex(i), roles, name, depth + 1, found)
-    except Exception:
-        pass
-    return found
-
-
-def find(root, role, name):
-    hits = find_all(root, (role,), name)
-    return hits[0] if hits else None
 
 
 ROW_ROLES = ("table cell", "tree item")
@@ -81,39 +34,6 @@ def rows(name):
     if tree is None:
         return []
     return sorted((r for r in find_all(tree, ROW_ROLES, name) if box(r)[2] > 0), key=lambda r: box(r)[1])
-
-
-def box(accessible):
-    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return e.x, e.y, e.width, e.height
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def click(x, y, button=1):
-    xdotool("mousemove", x, y)
-    time.sleep(0.1)
-    xdotool("click", button)
-    time.sleep(0.4)
-
-
-def click_centre(accessible, button=1):
-    x, y, w, h = box(accessible)
-    click(x + w // 2, y + h // 2, button)
-
-
-def click_icon(row, button=1):
-    # A tree row starts with its icon, a few pixels in from its cell's left edge.
-    x, y, w, h = box(row)
-    click(x + 10, y + h // 2, button)
-
-
-def shot(name):
-    path = os.path.join(SHOTS, name)
-    subprocess.run(["import", "-window", "root", path], check=True)
-    return path
 
 
 def mean_rgb(path, region):
@@ -129,18 +49,6 @@ def pixel(path, x, y):
                           "%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]", "info:"],
                          check=True, capture_output=True, text=True).stdout
     return tuple(int(v) for v in out.split())
-
-
-def differing_pixels(a, b, region):
-    x, y, w, h = region
-    crop = ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
-    ca, cb = a + ".crop.png", b + ".crop.png"
-    subprocess.run(["convert", a] + crop + [ca], check=True)
-    subprocess.run(["convert", b] + crop + [cb], check=True)
-    result = subprocess.run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
-    os.remove(ca)
-    os.remove(cb)
-    return int(float(result.stderr.split()[0]))
 
 
 def repaint_view():
@@ -163,19 +71,7 @@ def write_stripes_tga(path):
         f.write(header + pixels)
 
 
-def close(process):
-    click_centre(find(app, "menu item", "파일(F)"))
-    click_centre(wait_for("the File menu", lambda: find(app, "menu item", "종료(X)")))
-    try:
-        code = process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        fail("the window did not close from File > 종료(X)")
-    if code != 0:
-        fail(f"the window exited with status {code}")
-
-
-os.makedirs(SHOTS, exist_ok=True)
+configure("e2e-edit", SHOTS)
 textures = os.path.join(SHOTS, "textures")
 os.makedirs(textures, exist_ok=True)
 STRIPES = os.path.join(textures, "Stripes.TGA")  # an upper-case extension on purpose
@@ -232,7 +128,7 @@ if len(rows("hero_cloth")) != 1:
 shot("e04-tree-expanded.png")
 
 step("switch chrome mapping on for the shirt")
-click_icon(chrome)
+click_leading(chrome)
 repaint_view()
 chromed = shot("e05-chrome.png")
 changed = differing_pixels(red, chromed, figure)
@@ -241,15 +137,15 @@ if changed < 50:
     fail("chrome mapping should change how the shirt's texture lies")
 
 step("blend the shirt one-and-one: Blend Func on, SRC GL_ONE, DST GL_ONE")
-click_icon(wait_for("the Blend Func row", lambda: (rows("Blend Func") or [None])[0]))
+click_leading(wait_for("the Blend Func row", lambda: (rows("Blend Func") or [None])[0]))
 factors = rows("GL_ZERO")
 if len(factors) != 2:
     fail(f"the shirt should show two GL_ZERO factors, not {len(factors)}")
-click_icon(factors[0], button=3)
+click_leading(factors[0], button=3)
 time.sleep(0.5)
 xdotool("key", "Down", "Down", "Return")  # GL_ZERO, GL_ONE
 time.sleep(0.5)
-click_icon(wait_for("the destination factor", lambda: (rows("GL_ZERO") or [None])[0]), button=3)
+click_leading(wait_for("the destination factor", lambda: (rows("GL_ZERO") or [None])[0]), button=3)
 time.sleep(0.5)
 xdotool("key", "Down", "Down", "Return")
 time.sleep(0.5)
@@ -263,7 +159,7 @@ if differing_pixels(chromed, blended, figure) < 50 or sum(b1) <= sum(b0):
     fail("one-and-one blending should brighten the shirt over what lies behind it")
 
 step("replace the shirt's texture (shared with the trousers) with Stripes.TGA")
-click_icon(rows("hero_cloth")[0], button=3)
+click_leading(rows("hero_cloth")[0], button=3)
 time.sleep(1.5)
 xdotool("type", "--delay", "20", STRIPES)
 xdotool("key", "Return")
@@ -275,5 +171,5 @@ step(f"  mean colour over the figure {r0} -> {r1}")
 if differing_pixels(blended, replaced, figure) < 50:
     fail("the new texture should show on the shirt and the trousers")
 
-close(process)
+close(process, app)
 print("e2e-edit: 1 passed, 0 failed")

@@ -1,0 +1,132 @@
+"""What the end-to-end drivers share: finding the window's widgets through the
+accessibility tree (AT-SPI, as screen readers find them), clicking and typing
+with xdotool at the places it reports, and taking and comparing screenshots of
+the X screen with ImageMagick.
+
+A driver calls configure() first, with the prefix of its messages and the
+folder its screenshots go to.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+_prefix = "e2e"
+_shots = "."
+
+
+def configure(prefix, shots):
+    global _prefix, _shots
+    _prefix, _shots = prefix, shots
+    os.makedirs(shots, exist_ok=True)
+
+
+def fail(message):
+    print(f"{_prefix}: FAILED: {message}")
+    sys.exit(1)
+
+
+def step(message):
+    print(f"{_prefix}: {message}", flush=True)
+
+
+def wait_for(what, probe, timeout=15.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while the window builds
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    fail("timed out waiting for " + what)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Anvara":
+            return app
+    return None
+
+
+def find_all(root, roles, name, description=None, depth=0, found=None):
+    """Every accessible below root with one of roles, the name (None: any) and
+    the description (None: any), in tree order."""
+    found = [] if found is None else found
+    if root is None or depth > 14:
+        return found
+    try:
+        if (root.getRoleName() in roles and (name is None or root.name == name) and
+                (description is None or root.description == description)):
+            found.append(root)
+        for i in range(root.childCount):
+            find_all(root.getChildAtIndex(i), roles, name, description, depth + 1, found)
+    except Exception:
+        pass
+    return found
+
+
+def find(root, role, name, description=None):
+    hits = find_all(root, (role,), name, description)
+    return hits[0] if hits else None
+
+
+def box(accessible):
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def click(x, y, button=1):
+    xdotool("mousemove", x, y)
+    time.sleep(0.1)
+    xdotool("click", button)
+    time.sleep(0.4)
+
+
+def click_centre(accessible, button=1):
+    x, y, w, h = box(accessible)
+    click(x + w // 2, y + h // 2, button)
+
+
+def click_leading(row, button=1):
+    """Clicks what a row starts with (a check box or an icon), a few pixels in."""
+    x, y, w, h = box(row)
+    click(x + 10, y + h // 2, button)
+
+
+def shot(name):
+    path = os.path.join(_shots, name)
+    subprocess.run(["import", "-window", "root", path], check=True)
+    return path
+
+
+def differing_pixels(a, b, region):
+    x, y, w, h = region
+    crop = ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+    ca, cb = a + ".crop.png", b + ".crop.png"
+    subprocess.run(["convert", a] + crop + [ca], check=True)
+    subprocess.run(["convert", b] + crop + [cb], check=True)
+    result = subprocess.run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
+    os.remove(ca)
+    os.remove(cb)
+    return int(float(result.stderr.split()[0]))
+
+
+def close(process, app):
+    """File > 종료(X), as a user quits; the program must end with status 0."""
+    click_centre(find(app, "menu item", "파일(F)"))
+    click_centre(wait_for("the File menu", lambda: find(app, "menu item", "종료(X)")))
+    try:
+        code = process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the window did not close from File > 종료(X)")
+    if code != 0:
+        fail(f"the window exited with status {code}")
