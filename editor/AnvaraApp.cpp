@@ -7,7 +7,6 @@
 #include "DocTemplate.h"
 #include "EngineClass.h"
 #include "MainFrm.h"
-#include "engine/GlobalLists.h"
 #include "gl/GLDriver.h"
 #include "platform/Registry.h"
 #include "res/Strings.h"
@@ -89,11 +88,7 @@ bool CAnvaraApp::InitInstance(int argc, char** argv) {
 int CAnvaraApp::ExitInstance(int code) {
     // Textures go while their context is still current, before the view
     // deletes it with the window.
-    if (m_pDocTemplate && m_pDocTemplate->Frame()) {
-        theEngine.m_modelLoaded = 0;
-        theEngine.m_model.Clear();
-        DestroyGlobalLists();
-    }
+    if (m_pDocTemplate && m_pDocTemplate->Frame()) theEngine.ReleaseModel();
     m_pDocTemplate.reset();
     if (m_pRecentFileList) m_pRecentFileList->WriteList();
     if (m_driverLoaded) gl::UnloadGLDriver();

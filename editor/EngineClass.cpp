@@ -94,6 +94,13 @@ bool CEngineClass::LoadModelByName(const std::string& path) {
     return true;
 }
 
+void CEngineClass::ReleaseModel() {
+    m_modelLoaded = 0;
+    ForgetModelRows();
+    m_model.Clear();
+    DestroyGlobalLists();
+}
+
 void CEngineClass::ForgetModelRows() {
     m_pEditedBlendFactor = nullptr;
     if (!m_pWorkPane) return;

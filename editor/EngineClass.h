@@ -58,6 +58,12 @@ public:
     // Draws one frame (engine/Frame.h's RenderFrame) when a model is loaded.
     void Render();
 
+    // Forgets the model: no row still points at it, its motion, materials
+    // and textures are destroyed and nothing draws until the next model
+    // load. The textures need the GL context, so the window calls this
+    // before its view deletes the context.
+    void ReleaseModel();
+
     // Creates the GL context on dc and sets the program's GL defaults; false
     // when the context cannot be made (then nothing draws).
     bool CreateContext(gl::HDC dc);

@@ -57,9 +57,7 @@ void CEngineClass::FillMaterialTree() {
     if (!m_pWorkPane) return;
     CWorkPaneLink& pane = *m_pWorkPane;
     pane.ClearMaterialTree();
-    if (!g_materialList) return;
-    for (CNamedObject* object = g_materialList->head; object; object = object->next) {
-        CMaterial* material = static_cast<CMaterial*>(object);
+    for (CMaterial* material : Materials()) {
         void* materialItem = pane.AddMaterialItem(nullptr, Shown(material->name), IMAGE_MATERIAL, nullptr,
                                                   MATERIAL_DATA_PLAIN);
 

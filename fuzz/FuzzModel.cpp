@@ -21,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         CFileReader reader(file, static_cast<std::int64_t>(size));
         if (ReadMaterials(&reader) && model.Read(&reader)) {
             // Switch every material feature on, so chrome and blending paths run.
-            for (CNamedObject* obj = g_materialList->head; obj; obj = obj->next) {
-                auto* material = static_cast<CMaterial*>(obj);
-                material->chrome = material->blend = material->alphaTest = 1;
-            }
+            for (CMaterial* material : Materials()) material->chrome = material->blend = material->alphaTest = 1;
             Exercise(model);
         } else if (reader.Reason().empty()) {
             __builtin_trap();  // every refusal has a reason

@@ -2,6 +2,7 @@
 
 #include "engine/Mesh.h"
 #include "engine/Model.h"
+#include "engine/ModelFiles.h"
 #include "engine/Motion.h"
 #include "gl/NullDriver.h"
 #include "platform/MessageBox.h"
@@ -19,7 +20,7 @@ std::FILE* OpenBytes(const std::uint8_t* data, size_t size) {
 }
 
 void Exercise(CModel& model) {
-    for (int m = 0; m < model.meshCount; ++m) model.meshes[m].visible = 1;
+    ShowAllMeshes(&model);
     const float frames[] = {0.0f, 0.5f, 1e9f, -3.0f};
     for (float frame : frames) {
         if (model.motion) model.motion->currentFrame = frame;

@@ -7,6 +7,7 @@
 
 #include "BridgeFixture.h"
 #include "editor/EngineMessages.h"
+#include "engine/GlobalLists.h"
 #include "engine/Motion.h"
 
 namespace {
@@ -188,6 +189,24 @@ TEST_F(BridgeTest, RenderDrawsAFrameOnlyWhileAModelIsLoaded) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().name, "glClear");
     EXPECT_EQ(calls.back().name, "glFinish");
+}
+
+TEST_F(BridgeTest, ReleasingTheModelLeavesNothingToDrawOrReach) {
+    LoadAssorted(30);
+    ASSERT_FALSE(pane.materialRows.empty());
+    gl::RecordGLCalls(&calls);
+    engine.ReleaseModel();
+    EXPECT_EQ(engine.m_modelLoaded, 0);
+    EXPECT_EQ(engine.m_model.meshCount, 0);
+    EXPECT_EQ(engine.m_model.motion, nullptr);
+    EXPECT_EQ(g_materialList, nullptr);
+    EXPECT_EQ(g_textureList, nullptr);
+    EXPECT_TRUE(pane.materialRows.empty());
+    EXPECT_TRUE(pane.meshRows.empty());
+    calls.clear();
+    engine.Render();
+    engine.SetFrame(NEXT_FRAME);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(BridgeTest, ZoomMovesByWholeFiftiethsOfTheAmount) {
