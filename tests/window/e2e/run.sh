@@ -10,6 +10,8 @@ export XDG_CONFIG_HOME
 XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 unset QT_QPA_PLATFORM
+# The drivers share desktop.py; keep its compiled copy out of the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 # In a sanitizer build: llvmpipe keeps two small blocks allocated from code it
 # generated and unloaded, which no suppression can name. This check is about
 # behaviour; the unit suites check our memory.
