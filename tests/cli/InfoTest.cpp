@@ -19,6 +19,15 @@ protected:
     ProcessResult Run(const std::vector<std::string>& arguments, const std::string& cwd = std::string()) {
         return RunProcess(kAnvara, arguments, {"DISPLAY"}, cwd.empty() ? folder.Path() : cwd);
     }
+    // slide.key: four upright keys of one track sliding along x, one unit a key.
+    void WriteSlide() {
+        writers::MotionSpec motion;
+        motion.keyCount = 4;
+        writers::TrackSpec track;
+        for (int k = 0; k < 4; ++k) track.keys.push_back({{static_cast<float>(k), 0, 0}, fixtures::Upright()});
+        motion.tracks.push_back(track);
+        folder.Write("slide.key", writers::WriteMotion(motion).bytes);
+    }
     TempFolder folder;
 };
 
@@ -113,12 +122,7 @@ TEST_F(Info, PoseAtAFrame) {
     writers::ModelSpec layout = fixtures::Triangle();
     layout.nodes[0].position = {0, 0, 1};  // under the root matrix: (0, 1, 0)
     folder.Write("tri.mby", writers::WriteModel(layout).bytes);
-    writers::MotionSpec motion;
-    motion.keyCount = 4;
-    writers::TrackSpec track;
-    for (int k = 0; k < 4; ++k) track.keys.push_back({{static_cast<float>(k), 0, 0}, fixtures::Upright()});
-    motion.tracks.push_back(track);
-    folder.Write("slide.key", writers::WriteMotion(motion).bytes);
+    WriteSlide();
     struct Row {
         std::vector<std::string> arguments;
         std::string pose;
@@ -146,12 +150,7 @@ TEST_F(Info, PoseAtAFrame) {
 
 TEST_F(Info, ReadableSummaryShowsThePoseAtAFrame) {
     folder.Write("tri.mby", writers::WriteModel(fixtures::Triangle()).bytes);
-    writers::MotionSpec motion;
-    motion.keyCount = 4;
-    writers::TrackSpec track;
-    for (int k = 0; k < 4; ++k) track.keys.push_back({{static_cast<float>(k), 0, 0}, fixtures::Upright()});
-    motion.tracks.push_back(track);
-    folder.Write("slide.key", writers::WriteMotion(motion).bytes);
+    WriteSlide();
     // The frame after clamping, and each node's world position; options after the file.
     const ProcessResult result = Run({"tri.mby", "--info", "--motion", "slide.key", "--frame", "99"});
     ASSERT_EQ(result.status, 0) << result.err;

@@ -48,6 +48,14 @@ int Count(const std::vector<gl::GLCall>& calls, const char* name) {
     return count;
 }
 
+// A message box that records its text and closes with OK.
+platform::MessageBoxSink Collect(std::vector<std::string>* boxes) {
+    return [boxes](const std::string& text, const std::string&, unsigned) {
+        boxes->push_back(text);
+        return platform::IDOK;
+    };
+}
+
 // Three materials: "a" and "b" share the texture "shared", "c" has none.
 // One triangle of "a" faces the camera.
 writers::ModelSpec SharedTexture() {
@@ -258,10 +266,7 @@ TEST_F(MaterialTree, LeftClicksOnOtherRowsChangeNothing) {
 
 TEST_F(MaterialTree, ShininessDialogRefusesOutOfRangeAndTextThenAccepts) {
     std::vector<std::string> boxes;
-    platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
-        boxes.push_back(text);
-        return 1;
-    });
+    platform::ScopedMessageBoxSink sink(Collect(&boxes));
     LoadSample();
     Expand();
     CMaterial* skin = Materials().At(1);
@@ -488,10 +493,7 @@ TEST_F(MaterialTree, ATextureReplacedOnASharedOneShowsOnBothMaterials) {
 
 TEST_F(MaterialTree, AMissingImageLeavesTheTextureWithoutOneButNamed) {
     std::vector<std::string> boxes;
-    platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
-        boxes.push_back(text);
-        return 1;
-    });
+    platform::ScopedMessageBoxSink sink(Collect(&boxes));
     m_folder.Write("shared.tga", writers::WriteTga(fixtures::Image(16, 24)));
     LoadFixture(SharedTexture());
     Expand();
@@ -509,10 +511,7 @@ TEST_F(MaterialTree, AMissingImageLeavesTheTextureWithoutOneButNamed) {
 
 TEST_F(MaterialTree, AnUntexturedMaterialGetsATextureFromTheDialog) {
     std::vector<std::string> boxes;
-    platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
-        boxes.push_back(text);
-        return 1;
-    });
+    platform::ScopedMessageBoxSink sink(Collect(&boxes));
     m_folder.Write("shared.tga", writers::WriteTga(fixtures::Image(16, 24)));
     LoadFixture(SharedTexture());
     Expand();
