@@ -19,7 +19,23 @@ namespace {
 
 constexpr int kRecentFiles = 4;
 
+// True when subKey's default value already holds text: every start after
+// the first finds the registration in place and writes nothing.
+bool HasDefaultValue(HKEY root, const std::string& subKey, const std::string& text) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    std::string stored(text.size() + 1, '\0');
+    DWORD size = static_cast<DWORD>(stored.size());
+    DWORD type = REG_NONE;
+    const bool same = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(&stored[0]), &size) ==
+                          ERROR_SUCCESS &&
+                      type == REG_SZ && size == stored.size() && stored.compare(0, text.size(), text) == 0;
+    RegCloseKey(key);
+    return same;
+}
+
 void SetDefaultValue(HKEY root, const std::string& subKey, const std::string& text) {
+    if (HasDefaultValue(root, subKey, text)) return;
     HKEY key = nullptr;
     if (RegCreateKeyEx(root, subKey.c_str(), 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
