@@ -1,40 +1,35 @@
 // Memory for the arrays a model or motion file fills (vertices, normals and
 // their nodes, strip corners, motion keys) and for the per-vertex arrays a
-// mesh works in.
+// mesh works in, and for whole files held in memory while they are read.
 //
 // A large model is mostly these arrays, and filling fresh memory four
 // kilobytes at a time costs more in page faults than reading the file does.
-// So they come from large blocks on which transparent huge pages are
+// So arrays come from large blocks on which transparent huge pages are
 // advised: a 2 MiB page faults once where small pages fault 512 times. The
 // blocks' memory is fresh from the system and never handed out twice, so it
-// is zero-filled at no cost. While a large file loads (CFileArrayLoad), its
-// arrays are carved in file order from one block whose pages a second
-// thread faults in ahead of the reader: the system's zero-filling of fresh
-// pages then runs beside the reading instead of before each read. Under
-// AddressSanitizer the arrays come from calloc instead, so that overruns are
-// still caught.
+// is zero-filled at no cost. A model or motion file is read whole into a
+// file image, and the arrays it holds are handed out of the image in place,
+// so that the file's bytes are copied into memory once, not twice. Under
+// AddressSanitizer arrays and images come from malloc instead, so that
+// overruns past them are still caught.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-enum class ArrayUse {
-    File,  // filled from the file during the load
-    Work,  // written later (the pose, the lighting): never faulted in ahead
-};
-
 // count elements of bytesEach bytes, zero-filled; null when memory runs out
 // or the size cannot be represented. Release with ReleaseFileArray.
-void* AllocateFileArrayMemory(std::size_t count, std::size_t bytesEach, ArrayUse use);
-// Releases what AllocateFileArrayMemory returned; null is ignored.
+void* AllocateFileArrayMemory(std::size_t count, std::size_t bytesEach);
+// Releases what AllocateFileArrayMemory returned, or one hold on the file
+// image that holds array; null is ignored.
 void ReleaseFileArrayMemory(void* array);
 
 // An array of count plain elements, zero-filled; null when memory runs out.
 template <typename T>
-T* NewFileArray(std::size_t count, ArrayUse use = ArrayUse::File) {
+T* NewFileArray(std::size_t count) {
     static_assert(std::is_trivial<T>::value, "file arrays hold plain elements, never constructed");
-    return static_cast<T*>(AllocateFileArrayMemory(count, sizeof(T), use));
+    return static_cast<T*>(AllocateFileArrayMemory(count, sizeof(T)));
 }
 
 // Releases a file array and forgets it, in one step.
@@ -44,18 +39,25 @@ void ReleaseFileArray(T*& array) {
     array = nullptr;
 }
 
-// For as long as it lives, the file arrays of a load of about fileBytes
-// bytes come from one block reserved for them, whose pages are faulted in
-// ahead of the reader when the load is large (tens of megabytes). At its
-// end the helper thread is stopped and the block's unused tail returned to
-// the system. One load at a time: a second one meanwhile changes nothing.
-class CFileArrayLoad {
-public:
-    explicit CFileArrayLoad(std::int64_t fileBytes);
-    ~CFileArrayLoad();
-    CFileArrayLoad(const CFileArrayLoad&) = delete;
-    CFileArrayLoad& operator=(const CFileArrayLoad&) = delete;
-
-private:
-    bool m_active;
-};
+// A whole model or motion file held in memory (a "file image"): its large
+// arrays are handed out in place instead of being copied again. An image is
+// released when its reader and every array handed out of it have released
+// it, each with ReleaseFileArrayMemory (or ReleaseFileArray) on any pointer
+// into it.
+//
+// Bytes past the file's end that every image has, zero-filled: the spare
+// element after an array that ends the file lies in them.
+const std::size_t kFileImageSlack = 64;
+// Memory for an image of bytes bytes, with one hold (the reader's). Its
+// contents are undefined but for the slack; large images are huge-page
+// aligned and advised, so that each 2 MiB of the file faults once. Null when
+// memory runs out.
+std::uint8_t* AllocateFileImage(std::size_t bytes);
+// Takes a malloc'ed buffer of bytes bytes (a stream's) as an image with one
+// hold, growing it by the slack. Null when memory runs out; the buffer is
+// freed then.
+std::uint8_t* AdoptFileImage(std::uint8_t* buffer, std::size_t bytes);
+// One more hold on the image that holds inside, for an array handed out of it.
+void HoldFileImage(const void* inside);
+// How many images are not yet released.
+std::size_t LiveFileImages();

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
+
+#include "FileImage.h"
 
 namespace {
 
@@ -152,7 +155,13 @@ std::FILE* OpenRegularFile(const char* path, std::int64_t* size, std::string* re
 }
 
 CFileReader::CFileReader(std::FILE* file, std::int64_t size)
-    : m_file(file), m_bytes(nullptr), m_isStream(false), m_ownsFile(false), m_size(size), m_offset(0), m_failed(false) {
+    : m_file(file),
+      m_handedOutEnd(0),
+      m_isStream(false),
+      m_ownsFile(false),
+      m_size(size),
+      m_offset(0),
+      m_failed(false) {
     if (file) {
         const long position = std::ftell(file);
         if (position > 0) m_offset = position;
@@ -163,11 +172,12 @@ CFileReader::CFileReader() : CFileReader(nullptr, 0) {}
 
 CFileReader::~CFileReader() { Adopt(nullptr, nullptr, 0, 0, false); }
 
-void CFileReader::Adopt(std::FILE* file, std::uint8_t* bytes, std::int64_t size, std::int64_t offset, bool isStream) {
+void CFileReader::Adopt(std::FILE* file, std::unique_ptr<CFileImage> image, std::int64_t size, std::int64_t offset,
+                        bool isStream) {
     if (m_ownsFile && m_file) std::fclose(m_file);
-    std::free(m_bytes);
     m_file = file;
-    m_bytes = bytes;
+    m_image = std::move(image);
+    m_handedOutEnd = 0;
     m_isStream = isStream;
     m_ownsFile = file != nullptr;
     m_size = size;
@@ -186,6 +196,21 @@ bool CFileReader::Open(const char* path) {
         return false;
     }
     Adopt(file, nullptr, size, 0, false);
+    return true;
+}
+
+bool CFileReader::OpenBytes(const void* bytes, std::size_t size) {
+    std::unique_ptr<CFileImage> image(new (std::nothrow) CFileImage);
+    auto* copy = image ? static_cast<std::uint8_t*>(std::malloc(size ? size : 1)) : nullptr;
+    std::string reason;
+    if (copy && size) std::memcpy(copy, bytes, size);
+    // AdoptBytes frees the copy when it fails.
+    if (!copy || !image->AdoptBytes(copy, static_cast<std::int64_t>(size), &reason)) {
+        m_failed = true;
+        m_reason = "is too large for memory";
+        return false;
+    }
+    Adopt(nullptr, std::move(image), static_cast<std::int64_t>(size), 0, false);
     return true;
 }
 
@@ -213,14 +238,21 @@ bool CFileReader::OpenFileOrStream(const char* path) {
     if (reason.empty()) {
         const mode_t type = opened.status.st_mode;
         const bool pipe = S_ISFIFO(type) || S_ISSOCK(type);
-        if (S_ISREG(type)) {
+        std::unique_ptr<CFileImage> image(new (std::nothrow) CFileImage);
+        if (!image) {
+            reason = "is too large for memory";
+            close(opened.fd);
+        } else if (S_ISREG(type)) {
             // A file on standard input is read from where it stands.
             const std::int64_t size = opened.status.st_size;
             const off_t position = standardInput ? lseek(opened.fd, 0, SEEK_CUR) : 0;
-            std::FILE* file = RegularFile(opened.fd, &reason);
-            if (file) {
+            // The image reads with pread: the descriptor goes back to blocking reads.
+            const int flags = fcntl(opened.fd, F_GETFL);
+            if (flags >= 0) fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK);
+            if (image->ReadFile(opened.fd, size, &reason)) {
                 if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
-                Adopt(file, nullptr, size, position < 0 ? 0 : position > size ? size : position, standardInput);
+                Adopt(nullptr, std::move(image), size, position < 0 ? 0 : position > size ? size : position,
+                      standardInput);
                 return true;
             }
         } else if (pipe || standardInput) {
@@ -228,9 +260,9 @@ bool CFileReader::OpenFileOrStream(const char* path) {
             std::int64_t size = 0;
             const bool read = ReadStream(opened.fd, pipe && !standardInput, &bytes, &size, &reason);
             close(opened.fd);
-            if (read) {
+            if (read && image->AdoptBytes(bytes, size, &reason)) {
                 if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
-                Adopt(nullptr, bytes, size, 0, true);
+                Adopt(nullptr, std::move(image), size, 0, true);
                 return true;
             }
         } else {
@@ -251,16 +283,54 @@ bool CFileReader::Fail(const std::string& reason, std::int64_t offset) {
     return false;
 }
 
+bool CFileReader::Ensure(std::size_t size, const char* what) {
+    std::string reason;
+    if (m_image->Ensure(m_offset + static_cast<std::int64_t>(size), &reason)) return true;
+    return Fail(std::string("cannot read ") + what + ": the file " + reason);
+}
+
 bool CFileReader::Read(void* destination, std::size_t size, const char* what) {
     if (m_failed) return false;
     if (static_cast<std::uint64_t>(Remaining()) < size) return Fail(std::string("file ends inside ") + what);
-    if (m_bytes) {
-        if (size > 0) std::memcpy(destination, m_bytes + m_offset, size);
+    if (m_image) {
+        if (!Ensure(size, what)) return false;
+        if (size > 0) std::memcpy(destination, m_image->Bytes() + m_offset, size);
     } else if (size > 0 && std::fread(destination, 1, size, m_file) != size) {
         return Fail(std::string("cannot read ") + what);
     }
     m_offset += static_cast<std::int64_t>(size);
     return true;
+}
+
+void* CFileReader::ReadArrayBytes(std::size_t count, std::size_t bytesEach, std::size_t alignment,
+                                  const char* what) {
+    if (m_failed) return nullptr;
+    if (bytesEach != 0 && count > static_cast<std::uint64_t>(Remaining()) / bytesEach) {
+        Fail(std::string("file ends inside ") + what);
+        return nullptr;
+    }
+    const std::size_t bytes = count * bytesEach;
+    if (m_image) {
+        if (!Ensure(bytes, what)) return nullptr;
+        std::uint8_t* at = m_image->Bytes() + m_offset;
+        const auto shift = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(at) % alignment);
+        // The bytes moved over must all be read already and in no array
+        // handed out: a count or a name before the array always is.
+
+        if (m_offset - shift >= m_handedOutEnd) {
+            if (shift > 0) std::memmove(at - shift, at, bytes);
+            HoldFileImage(at - shift);
+            m_offset += static_cast<std::int64_t>(bytes);
+            m_handedOutEnd = m_offset - shift;
+            return at - shift;
+        }
+    }
+    void* array = AllocateFileArrayMemory(count + 1, bytesEach);
+    if (array && !Read(array, bytes, what)) {
+        ReleaseFileArrayMemory(array);
+        return nullptr;
+    }
+    return array;
 }
 
 bool CFileReader::ReadInt32(std::int32_t* value, const char* what) { return Read(value, sizeof *value, what); }
@@ -278,7 +348,7 @@ bool CFileReader::ReadString(char (&buffer)[256], const char* what, std::size_t*
 bool CFileReader::Skip(std::int64_t size, const char* what) {
     if (m_failed) return false;
     if (size < 0 || Remaining() < size) return Fail(std::string("file ends inside ") + what);
-    if (size > 0 && !m_bytes && std::fseek(m_file, static_cast<long>(size), SEEK_CUR) != 0)
+    if (size > 0 && !m_image && std::fseek(m_file, static_cast<long>(size), SEEK_CUR) != 0)
         return Fail(std::string("cannot read ") + what);
     m_offset += size;
     return true;

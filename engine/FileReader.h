@@ -2,10 +2,11 @@
 // that remain, and keeps the first reason a file was refused.
 //
 // Reasons name what was wrong and where: "node 3: parent 7 is not an earlier
-// node (offset 212)". The reader is built on the C library's FILE, so large
-// arrays go from the file straight into their memory; a model or motion that
-// comes through a pipe or standard input is read whole into memory first and
-// checked the same way, bounded by the bytes received.
+// node (offset 212)". A model or motion is read into memory whole, as the
+// parsing reaches it (a file image, see FileImage.h), and its large arrays
+// are handed out of that memory in place; one from a pipe or standard input
+// is received whole first, bounded by the bytes received. Other files (a
+// texture) are read through the C library's FILE.
 #pragma once
 
 #include <sys/types.h>
@@ -13,7 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "FileArrays.h"
+
+class CFileImage;
 
 // Opens a file a user named for reading, without ever blocking: a FIFO, a
 // device, a socket or a folder is refused before anything is read from it,
@@ -56,6 +62,9 @@ public:
     // Whether the bytes came from standard input or a pipe: they have no
     // folder of their own.
     bool IsStream() const { return m_isStream; }
+    // Reads from a copy of size bytes held in memory, as a model or motion
+    // file is read; false when memory runs out.
+    bool OpenBytes(const void* bytes, std::size_t size);
     CFileReader();
     ~CFileReader();
     CFileReader(const CFileReader&) = delete;
@@ -70,6 +79,18 @@ public:
     // *length (when not null) is the length byte, which alone tells an empty
     // string from one whose first byte is zero.
     bool ReadString(char (&buffer)[256], const char* what, std::size_t* length = nullptr);
+    // Reads count elements into an array of count + 1 (the last a spare whose
+    // contents are not defined), to be released with ReleaseFileArray. When
+    // the file is held in memory the array is handed out of it in place: an
+    // array the file stores off its elements' alignment is first moved down
+    // by up to alignof(T) - 1 bytes, over bytes already read. Null when the
+    // file is refused, or when memory runs out (Failed() is false then).
+    template <typename T>
+    T* ReadArray(std::size_t count, const char* what) {
+        static_assert(std::is_trivial<T>::value && sizeof(T) <= kFileImageSlack,
+                      "file arrays hold plain elements; the spare fits the image's slack");
+        return static_cast<T*>(ReadArrayBytes(count, sizeof(T), alignof(T), what));
+    }
     // Moves past size bytes, refusing the file when fewer remain.
     bool Skip(std::int64_t size, const char* what);
 
@@ -95,11 +116,16 @@ public:
     std::string Narrowed(const std::string& detail, const char* separator) const;
 
 private:
-    // Takes over a file the reader owns, or a stream's bytes (malloc'ed).
-    void Adopt(std::FILE* file, std::uint8_t* bytes, std::int64_t size, std::int64_t offset, bool isStream);
+    void* ReadArrayBytes(std::size_t count, std::size_t bytesEach, std::size_t alignment, const char* what);
+    // Makes the bytes up to m_offset + size present in the image.
+    bool Ensure(std::size_t size, const char* what);
+    // Takes over a file the reader owns, or an image; forgets the old ones.
+    void Adopt(std::FILE* file, std::unique_ptr<CFileImage> image, std::int64_t size, std::int64_t offset,
+               bool isStream);
 
     std::FILE* m_file;
-    std::uint8_t* m_bytes;  // owned: a stream's bytes; null when reading m_file
+    std::unique_ptr<CFileImage> m_image;  // the file in memory; null when reading m_file
+    std::int64_t m_handedOutEnd;          // where the last array handed out of the image ends
     bool m_isStream;
     bool m_ownsFile;
     std::int64_t m_size;

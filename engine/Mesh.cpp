@@ -31,11 +31,10 @@ bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* 
     if (!file->CheckCount(n, kLeastPointBytes, (std::string(what) + "Count").c_str(), countOffset)) return false;
     *count = n;
 
-    *nodes = NewFileArray<int>(static_cast<size_t>(n) + 1);
-    if (!*nodes) return false;
     const std::int64_t nodesOffset = file->Offset();
     const std::string nodesName = std::string("the ") + what + " nodes";
-    if (!file->Read(*nodes, sizeof(int) * static_cast<size_t>(n), nodesName.c_str())) return false;
+    *nodes = file->ReadArray<int>(static_cast<size_t>(n), nodesName.c_str());
+    if (!*nodes) return false;
     // One pass with no early exit, so that it vectorises; the first bad
     // index is looked for only when there is one. Negative indices compare
     // as large unsigned ones.
@@ -50,10 +49,9 @@ bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* 
                               nodesOffset + 4 * static_cast<std::int64_t>(i));
     }
 
-    *vectors = NewFileArray<CVector3>(static_cast<size_t>(n) + 1);
-    if (!*vectors) return false;
     const std::string vectorsName = std::string("the ") + whats;
-    return file->Read(*vectors, sizeof(CVector3) * static_cast<size_t>(n), vectorsName.c_str());
+    *vectors = file->ReadArray<CVector3>(static_cast<size_t>(n), vectorsName.c_str());
+    return *vectors != nullptr;
 }
 
 }  // namespace
@@ -128,10 +126,10 @@ bool CMesh::Read(CFileReader* file, int nodeCount) {
 
     // Nothing touches these until the first pose: their pages cost nothing
     // before that.
-    skinnedVertices = NewFileArray<CVector3>(static_cast<size_t>(vertexCount) + 1, ArrayUse::Work);
-    litColours = NewFileArray<CVector3>(static_cast<size_t>(normalCount) + 1, ArrayUse::Work);
+    skinnedVertices = NewFileArray<CVector3>(static_cast<size_t>(vertexCount) + 1);
+    litColours = NewFileArray<CVector3>(static_cast<size_t>(normalCount) + 1);
     // Zeroed (file arrays are): a chrome corner may name a normal that no
     // chrome group lights.
-    chromeUVs = NewFileArray<float[2]>(static_cast<size_t>(normalCount) + 1, ArrayUse::Work);
+    chromeUVs = NewFileArray<float[2]>(static_cast<size_t>(normalCount) + 1);
     return skinnedVertices && litColours && chromeUVs;
 }

@@ -21,7 +21,8 @@ public:
     // empty.
     virtual bool Read(CFileReader* file, int nodeCount);
 
-    // The arrays other than groups are file arrays (FileArrays.h).
+    // The arrays other than groups are file arrays (FileArrays.h); the four
+    // read from the file may lie in the file image they were read into.
     int vertexCount;
     CVector3* vertices;         // owned: positions in the space of their node
     int normalCount;

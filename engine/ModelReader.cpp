@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "FileArrays.h"
 #include "FileReader.h"
 #include "GlobalLists.h"
 #include "Material.h"
@@ -109,7 +108,6 @@ bool CModel::Load() {
     // A model from a pipe or standard input has no folder: its textures are
     // looked up in the current directory.
     if (file.IsStream()) SetTextureFolder(std::string());
-    const CFileArrayLoad arrays(file.Remaining());
     if (!ReadMaterials(&file) || !Read(&file)) {
         loadError = file.Failed() ? file.Reason() : "out of memory";
         return false;
@@ -124,7 +122,6 @@ bool CModel::LoadMotion(const char* path) {
         loadError = file.Reason();
         return false;
     }
-    const CFileArrayLoad arrays(file.Remaining());
     motion = new (std::nothrow) CMotion;
     if (!motion) {
         loadError = "out of memory";

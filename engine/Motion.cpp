@@ -14,10 +14,9 @@ CMotionTrack::CMotionTrack() : parent(0), keys(nullptr) {}
 CMotionTrack::~CMotionTrack() { ReleaseFileArray(keys); }
 
 bool CMotionTrack::Read(CFileReader* file, int keyCount) {
-    keys = NewFileArray<MotionKey>(static_cast<size_t>(keyCount) + 1);
-    if (!keys) return false;
     if (!file->ReadInt32(&parent, "a track's parent")) return false;
-    return file->Read(keys, sizeof(MotionKey) * static_cast<size_t>(keyCount), "a track's keys");
+    keys = file->ReadArray<MotionKey>(static_cast<size_t>(keyCount), "a track's keys");
+    return keys != nullptr;
 }
 
 CMotion::CMotion() : tracks(nullptr), trackCount(0), keyCount(0), currentFrame(0) {}

@@ -22,10 +22,9 @@ bool CStrip::Read(CFileReader* file, int vertexCount, int normalCount) {
     const int cornerCount = signedCount < 0 ? -signedCount : signedCount;
     if (!file->CheckCount(cornerCount, sizeof(StripCorner), "corner count", countOffset)) return false;
 
-    corners = NewFileArray<StripCorner>(static_cast<size_t>(cornerCount) + 1);
-    if (!corners) return false;
     const std::int64_t cornersOffset = file->Offset();
-    if (!file->Read(corners, sizeof(StripCorner) * cornerCount, "the corners of a strip")) return false;
+    corners = file->ReadArray<StripCorner>(static_cast<size_t>(cornerCount), "the corners of a strip");
+    if (!corners) return false;
 
     // One pass with no early exit, so that it vectorises; the first bad
     // corner is looked for only when there is one.

@@ -1,7 +1,6 @@
 // Model files: every input is either refused with a reason or loads into a
 // model that can be posed, lit and drawn.
 #include <cstdint>
-#include <cstdio>
 
 #include "FuzzSupport.h"
 #include "engine/FileReader.h"
@@ -13,12 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static bool prepared = (PrepareEngine(), true);
     (void)prepared;
-    std::FILE* file = OpenBytes(data, size);
-    if (!file) return 0;
     {
+        // Read from memory as a model file is, arrays handed out in place.
+        CFileReader reader;
+        if (!reader.OpenBytes(data, size)) return 0;
         CreateGlobalLists();
         CModel model;
-        CFileReader reader(file, static_cast<std::int64_t>(size));
         if (ReadMaterials(&reader) && model.Read(&reader)) {
             // Switch every material feature on, so chrome and blending paths run.
             for (CMaterial* material : Materials()) material->chrome = material->blend = material->alphaTest = 1;
@@ -29,6 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         model.Clear();
         DestroyGlobalLists();
     }
-    std::fclose(file);
     return 0;
 }

@@ -37,10 +37,9 @@ CModel& Skeleton() {
         PrepareEngine();
         CreateGlobalLists();
         auto* loaded = new CModel;
-        std::FILE* file = OpenBytes(bytes.data(), bytes.size());
-        CFileReader reader(file, static_cast<std::int64_t>(bytes.size()));
-        if (!ReadMaterials(&reader) || !loaded->Read(&reader)) __builtin_trap();
-        std::fclose(file);
+        CFileReader reader;
+        if (!reader.OpenBytes(bytes.data(), bytes.size()) || !ReadMaterials(&reader) || !loaded->Read(&reader))
+            __builtin_trap();
         return loaded;
     }();
     return *model;
@@ -50,9 +49,8 @@ CModel& Skeleton() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     CModel& model = Skeleton();
-    std::FILE* file = OpenBytes(data, size);
-    if (!file) return 0;
-    CFileReader reader(file, static_cast<std::int64_t>(size));
+    CFileReader reader;
+    if (!reader.OpenBytes(data, size)) return 0;
     model.motion = new CMotion;
     if (model.motion->Read(&reader, model.nodeCount)) {
         Exercise(model);
@@ -60,6 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         __builtin_trap();
     }
     model.DeleteMotion();
-    std::fclose(file);
     return 0;
 }

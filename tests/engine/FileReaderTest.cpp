@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -191,6 +192,105 @@ TEST(OpenFileOrStream, StandardInputFilesAndWhatIsNeither) {
     EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
     dup2(savedInput, STDIN_FILENO);
     close(savedInput);
+}
+
+}  // namespace
+
+namespace {
+
+// A model or motion in memory hands its arrays out in place, moved down onto
+// their alignment over the count before them; the bytes that follow read on
+// as before, and an array that cannot move without touching one handed out
+// earlier is copied instead. Each row puts the arrays at another offset.
+TEST(ReadArray, InPlaceOrCopiedTheArraysAndWhatFollowsReadTheSame) {
+    const std::size_t imagesBefore = LiveFileImages();
+    for (std::size_t prefix = 0; prefix < 4; ++prefix) {
+        // prefix bytes, count 3, three ints, three bytes, two ints right
+        // after them, then a trailing count of 7.
+        std::vector<std::uint8_t> bytes(prefix, 0xEE);
+        auto put32 = [&](std::int32_t value) {
+            const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+            bytes.insert(bytes.end(), raw, raw + 4);
+        };
+        put32(3);
+        for (std::int32_t value : {10, -20, 30}) put32(value);
+        bytes.insert(bytes.end(), {0xA1, 0xA2, 0xA3});
+        for (std::int32_t value : {40, 50}) put32(value);
+        put32(7);
+
+        SCOPED_TRACE("prefix " + std::to_string(prefix));
+        CFileReader memory;
+        ASSERT_TRUE(memory.OpenBytes(bytes.data(), bytes.size()));
+        const TempFolder folder;
+        CFileReader file;
+        ASSERT_TRUE(file.Open(folder.Write("arrays", bytes).c_str()));
+        for (CFileReader* reader : {&memory, &file}) {
+            std::int32_t count = 0, trailing = 0;
+            ASSERT_TRUE(reader->Skip(static_cast<std::int64_t>(prefix), "the prefix"));
+            ASSERT_TRUE(reader->ReadInt32(&count, "the count"));
+            int* ints = reader->ReadArray<int>(static_cast<std::size_t>(count), "the ints");
+            auto* small = reader->ReadArray<std::uint8_t>(3, "the bytes");
+            // Moving these down would overwrite the bytes handed out just before.
+            int* more = reader->ReadArray<int>(2, "more ints");
+            ASSERT_TRUE(ints && small && more) << reader->Reason();
+            ASSERT_TRUE(reader->ReadInt32(&trailing, "the trailing count"));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ints) % alignof(int), 0u);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(more) % alignof(int), 0u);
+            EXPECT_EQ(std::vector<int>(ints, ints + 3), (std::vector<int>{10, -20, 30}));
+            EXPECT_EQ(std::vector<int>(small, small + 3), (std::vector<int>{0xA1, 0xA2, 0xA3}));
+            EXPECT_EQ(std::vector<int>(more, more + 2), (std::vector<int>{40, 50}));
+            EXPECT_EQ(trailing, 7);
+            // Beyond what remains: refused, nothing handed out.
+            EXPECT_EQ(reader->ReadArray<int>(1, "one more"), nullptr);
+            EXPECT_EQ(reader->Reason(), "file ends inside one more (offset " + std::to_string(bytes.size()) + ")");
+            ReleaseFileArray(ints);
+            ReleaseFileArray(small);
+            ReleaseFileArray(more);
+        }
+    }
+    EXPECT_EQ(LiveFileImages(), imagesBefore);
+}
+
+// The arrays outlive their reader, and the image goes with the last of them.
+TEST(ReadArray, ArraysOutliveTheirReader) {
+    const std::size_t imagesBefore = LiveFileImages();
+    const std::vector<std::uint8_t> bytes = Pattern(4001);
+    std::uint8_t* tail = nullptr;
+    {
+        CFileReader reader;
+        ASSERT_TRUE(reader.OpenBytes(bytes.data(), bytes.size()));
+        ASSERT_TRUE(reader.Skip(1, "the first byte"));
+        tail = reader.ReadArray<std::uint8_t>(4000, "the rest");
+        ASSERT_NE(tail, nullptr);
+    }
+    EXPECT_EQ(LiveFileImages(), imagesBefore + 1);
+    EXPECT_TRUE(std::equal(tail, tail + 4000, bytes.begin() + 1));
+    EXPECT_EQ(tail[4000], 0);  // the spare after the file's last byte
+    ReleaseFileArray(tail);
+    EXPECT_EQ(LiveFileImages(), imagesBefore);
+}
+
+// A file is read as the parsing reaches it; one that shrinks meanwhile is
+// refused with a reason, never read past its end. Large files, read ahead by
+// a second thread, give the same bytes.
+TEST(OpenFileOrStream, FilesAreReadAsTheParsingReachesThem) {
+    const TempFolder folder;
+    for (const std::size_t size : {std::size_t(5) << 20, (std::size_t(19) << 20) + 3}) {
+        const std::string path = folder.Write("big", Pattern(size));
+        CFileReader reader;
+        ASSERT_TRUE(reader.OpenFileOrStream(path.c_str())) << reader.Reason();
+        EXPECT_FALSE(reader.IsStream());
+        EXPECT_EQ(ReadAll(reader), Pattern(size)) << size;
+    }
+    const std::string path = folder.Write("shrinking", Pattern(std::size_t(5) << 20));
+    CFileReader reader;
+    ASSERT_TRUE(reader.OpenFileOrStream(path.c_str()));
+    std::vector<std::uint8_t> start(100);
+    ASSERT_TRUE(reader.Read(start.data(), start.size(), "the start"));
+    ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+    std::vector<std::uint8_t> rest(std::size_t(3) << 20);
+    EXPECT_FALSE(reader.Read(rest.data(), rest.size(), "the rest"));
+    EXPECT_EQ(reader.Reason(), "cannot read the rest: the file became shorter while it was read (offset 100)");
 }
 
 }  // namespace

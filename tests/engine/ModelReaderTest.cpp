@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/Fixtures.h"
+#include "engine/FileArrays.h"
+#include "engine/FileReader.h"
 #include "engine/GlobalLists.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -436,6 +440,97 @@ TEST_F(ModelReader, EveryTruncationIsRefusedCleanly) {
                     reason.find("bytes that remain") != std::string::npos)
             << size << ": " << reason;
     }
+}
+
+// A model of some megabytes whose names put each run of arrays at another
+// alignment: two meshes of `points` vertices and normals, each in one group
+// of strips.
+writers::ModelSpec LargeModel(int points) {
+    writers::ModelSpec layout;
+    layout.materials = {fixtures::Material("m"), fixtures::Material("mat")};
+    layout.nodes = {writers::NodeSpec{"root", -1, {}, {}}, writers::NodeSpec{"arm", 0, {}, {}}};
+    for (const char* name : {"abc", "meshes"}) {
+        writers::MeshSpec mesh;
+        mesh.name = name;
+        for (int i = 0; i < points; ++i) {
+            const float f = static_cast<float>(i);
+            mesh.vertexNodes.push_back(i % 2);
+            mesh.vertices.push_back({f, -f, f * 0.5f});
+            mesh.normalNodes.push_back((i / 7) % 2);
+            mesh.normals.push_back({0, f, 1});
+        }
+        writers::GroupSpec group;
+        group.material = mesh.name.size() == 3 ? "m" : "mat";
+        group.normalCount = points;
+        for (int start = 0; start + 100 <= points; start += 100) {
+            std::vector<writers::CornerSpec> corners;
+            for (int c = 0; c < 100; ++c) corners.push_back({start + c, points - 1 - start - c, 0.25f, 0.5f});
+            group.strips.push_back(writers::StripSpec::Strip(std::move(corners)));
+        }
+        mesh.groups.push_back(std::move(group));
+        layout.meshes.push_back(std::move(mesh));
+    }
+    return layout;
+}
+
+// The arrays of a and b hold the same elements.
+void ExpectSameArrays(const CModel& a, const CModel& b) {
+    ASSERT_EQ(a.meshCount, b.meshCount);
+    for (int m = 0; m < a.meshCount; ++m) {
+        const CMesh& x = a.meshes[m];
+        const CMesh& y = b.meshes[m];
+        ASSERT_EQ(x.vertexCount, y.vertexCount);
+        ASSERT_EQ(x.normalCount, y.normalCount);
+        EXPECT_EQ(std::memcmp(x.vertexNodes, y.vertexNodes, sizeof(int) * x.vertexCount), 0) << m;
+        EXPECT_EQ(std::memcmp(x.vertices, y.vertices, sizeof(CVector3) * x.vertexCount), 0) << m;
+        EXPECT_EQ(std::memcmp(x.normalNodes, y.normalNodes, sizeof(int) * x.normalCount), 0) << m;
+        EXPECT_EQ(std::memcmp(x.normals, y.normals, sizeof(CVector3) * x.normalCount), 0) << m;
+        ASSERT_EQ(x.groupCount, y.groupCount);
+        for (int g = 0; g < x.groupCount; ++g) {
+            ASSERT_EQ(x.groups[g].stripCount, y.groups[g].stripCount);
+            for (int s = 0; s < x.groups[g].stripCount; ++s)
+                ASSERT_EQ(std::memcmp(x.groups[g].strips[s].corners, y.groups[g].strips[s].corners,
+                                      sizeof(StripCorner) * 100),
+                          0)
+                    << m << " " << g << " " << s;
+        }
+    }
+}
+
+// A model large enough to be read ahead by a second thread, its arrays
+// handed out of the file in memory, holds what the same bytes give when
+// every array is copied out of a C file; a damage near its end is refused
+// with the same reason; and clearing the model lets its memory go.
+TEST_F(ModelReader, ALargeModelReadAheadLoadsAsWhenEveryArrayIsCopied) {
+    const std::size_t imagesBefore = LiveFileImages();
+    writers::ModelSpec layout = LargeModel(150000);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "good");
+        if (damaged) layout.meshes[1].groups[0].strips.back().corners.back().normal = 150000;
+        const WrittenFile file = writers::WriteModel(layout, false);
+        ASSERT_GT(file.bytes.size(), std::size_t(9) << 20);
+        const bool loaded = Load(file.bytes);
+        EXPECT_EQ(loaded, !damaged) << model.LoadError();
+
+        CModel copied;
+        const std::string path = folder.Path() + "/model.mby";
+        std::FILE* c = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(c, nullptr);
+        CFileReader reader(c, static_cast<std::int64_t>(file.bytes.size()));
+        ASSERT_TRUE(ReadMaterials(&reader));
+        EXPECT_EQ(copied.Read(&reader), !damaged);
+        std::fclose(c);
+        if (damaged) {
+            EXPECT_EQ(model.LoadError(), reader.Reason());
+            EXPECT_NE(reader.Reason().find("corner 99 names normal 150000 of 150000"), std::string::npos)
+                << reader.Reason();
+        } else {
+            ExpectSameArrays(model, copied);
+        }
+        copied.Clear();
+    }
+    model.Clear();
+    EXPECT_EQ(LiveFileImages(), imagesBefore);
 }
 
 }  // namespace
