@@ -1,6 +1,7 @@
 #include "FileArrays.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -233,6 +234,16 @@ std::uint8_t* AdoptFileImage(std::uint8_t* buffer, std::size_t bytes) {
 void HoldFileImage(const void* inside) {
     std::lock_guard<std::mutex> hold(g_lock);
     if (Image* image = FindImage(inside)) ++image->holds;
+}
+
+void DiscardFileImageTail(std::uint8_t* image, std::size_t kept) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    const Image* found = FindImage(image);
+    if (!found || !found->mapped || kept > found->bytes) return;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t from = RoundUp(kept + kFileImageSlack, page);
+    const std::size_t end = RoundUp(found->bytes, kHugePage);
+    if (from < end) madvise(found->start + from, end - from, MADV_DONTNEED);
 }
 
 std::size_t LiveFileImages() {

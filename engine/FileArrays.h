@@ -59,5 +59,9 @@ std::uint8_t* AllocateFileImage(std::size_t bytes);
 std::uint8_t* AdoptFileImage(std::uint8_t* buffer, std::size_t bytes);
 // One more hold on the image that holds inside, for an array handed out of it.
 void HoldFileImage(const void* inside);
+// Gives the memory of image past its first kept bytes (and the slack after
+// them) back to the system: what was read ahead of the parsing and never
+// used. Those bytes read as zeros afterwards.
+void DiscardFileImageTail(std::uint8_t* image, std::size_t kept);
 // How many images are not yet released.
 std::size_t LiveFileImages();

@@ -30,6 +30,12 @@ CFileImage::CFileImage()
 
 CFileImage::~CFileImage() { Release(); }
 
+void CFileImage::Finish(std::int64_t used) {
+    m_stop = true;
+    if (m_reader.joinable()) m_reader.join();
+    if (m_bytes && used >= 0 && used < m_size) DiscardFileImageTail(m_bytes, static_cast<std::size_t>(used));
+}
+
 void CFileImage::Release() {
     m_stop = true;
     if (m_reader.joinable()) m_reader.join();

@@ -37,6 +37,9 @@ public:
     // cannot be read that far: a read error, or a file that shrank since it
     // was opened.
     bool Ensure(std::int64_t end, std::string* reason) { return end <= m_present || Fill(end, reason); }
+    // The parsing ended at used bytes: stops the reading ahead and lets go of
+    // what it read past that.
+    void Finish(std::int64_t used);
 
 private:
     bool Fill(std::int64_t end, std::string* reason);

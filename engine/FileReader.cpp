@@ -175,6 +175,9 @@ CFileReader::~CFileReader() { Adopt(nullptr, nullptr, 0, 0, false); }
 void CFileReader::Adopt(std::FILE* file, std::unique_ptr<CFileImage> image, std::int64_t size, std::int64_t offset,
                         bool isStream) {
     if (m_ownsFile && m_file) std::fclose(m_file);
+    // Arrays handed out keep the image; what lies past the parsing, read
+    // ahead (or trailing bytes the format ignores), is let go.
+    if (m_image) m_image->Finish(m_offset);
     m_file = file;
     m_image = std::move(image);
     m_handedOutEnd = 0;
@@ -316,7 +319,6 @@ void* CFileReader::ReadArrayBytes(std::size_t count, std::size_t bytesEach, std:
         const auto shift = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(at) % alignment);
         // The bytes moved over must all be read already and in no array
         // handed out: a count or a name before the array always is.
-
         if (m_offset - shift >= m_handedOutEnd) {
             if (shift > 0) std::memmove(at - shift, at, bytes);
             HoldFileImage(at - shift);
