@@ -31,7 +31,6 @@ public:
     // reason when memory runs out (bytes are freed then).
     bool AdoptBytes(std::uint8_t* bytes, std::int64_t size, std::string* reason);
 
-    bool Active() const { return m_bytes != nullptr; }
     std::uint8_t* Bytes() const { return m_bytes; }
     // Makes the first end bytes present. False with a reason when the file
     // cannot be read that far: a read error, or a file that shrank since it
