@@ -114,6 +114,16 @@ bool ReadAsCat(const std::string& path) {
     return n == 0;
 }
 
+// The counters of a comparison with cat: the file's size, the median of
+// each side and their ratio, the measured side named what.
+void ReportAgainstCat(benchmark::State& state, const std::string& path, const std::vector<double>& catSeconds,
+                      const std::vector<double>& seconds, const std::string& what) {
+    state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
+    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
+    state.counters[what + "_ms"] = Median(seconds) * 1e3;
+    state.counters[what + "_per_cat"] = Median(seconds) / Median(catSeconds);
+}
+
 // Each round reads the file as cat does, then loads it as the window does
 // (clear, fresh lists, load); the load is the time measured, and the
 // counters give the median of each and their ratio. The model is cleared outside the
@@ -145,10 +155,7 @@ void BM_LoadAgainstCat(benchmark::State& state, int side) {
         model.Clear();
     }
     DestroyGlobalLists();
-    state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
-    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
-    state.counters["load_ms"] = Median(loadSeconds) * 1e3;
-    state.counters["load_per_cat"] = Median(loadSeconds) / Median(catSeconds);
+    ReportAgainstCat(state, path, catSeconds, loadSeconds, "load");
 }
 BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(20);
@@ -189,10 +196,7 @@ void BM_InfoProcessAgainstCat(benchmark::State& state, int side) {
         infoSeconds.push_back(info);
         state.SetIterationTime(info);
     }
-    state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
-    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
-    state.counters["info_ms"] = Median(infoSeconds) * 1e3;
-    state.counters["info_per_cat"] = Median(infoSeconds) / Median(catSeconds);
+    ReportAgainstCat(state, path, catSeconds, infoSeconds, "info");
 }
 BENCHMARK_CAPTURE(BM_InfoProcessAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(20);

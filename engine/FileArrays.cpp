@@ -40,6 +40,13 @@ std::vector<Image>& Images() {
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
+void FreeImageMemory(std::uint8_t* start, std::size_t bytes, bool mapped) {
+    if (mapped)
+        munmap(start, RoundUp(bytes, kHugePage));
+    else
+        std::free(start);
+}
+
 // The image that holds inside; null when it is in none. Called locked.
 Image* FindImage(const void* inside) {
     const auto* byte = static_cast<const std::uint8_t*>(inside);
@@ -54,10 +61,7 @@ bool ReleaseImageHold(const void* array) {
     Image* image = FindImage(array);
     if (!image) return false;
     if (--image->holds == 0) {
-        if (image->mapped)
-            munmap(image->start, RoundUp(image->bytes, kHugePage));
-        else
-            std::free(image->start);
+        FreeImageMemory(image->start, image->bytes, image->mapped);
         *image = Images().back();
         Images().pop_back();
     }
@@ -71,10 +75,7 @@ std::uint8_t* Register(std::uint8_t* start, std::size_t bytes, bool mapped) {
     try {
         Images().push_back(Image{start, bytes, 1, mapped});
     } catch (const std::bad_alloc&) {
-        if (mapped)
-            munmap(start, RoundUp(bytes, kHugePage));
-        else
-            std::free(start);
+        FreeImageMemory(start, bytes, mapped);
         return nullptr;
     }
     return start;

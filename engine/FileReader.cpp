@@ -57,11 +57,16 @@ bool OpenNonBlocking(const char* path, Opened* opened, std::string* reason) {
     return true;
 }
 
-// A regular file as a FILE ("rb"), reading from the descriptor's position.
-std::FILE* RegularFile(int fd, std::string* reason) {
-    // Regular files never block; reads go back to their ordinary behaviour.
+// Regular files never block: once one is opened, its reads go back to their
+// ordinary behaviour.
+void ReadBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// A regular file as a FILE ("rb"), reading from the descriptor's position.
+std::FILE* RegularFile(int fd, std::string* reason) {
+    ReadBlocking(fd);
     std::FILE* file = fdopen(fd, "rb");
     if (!file) {
         *reason = Errno("cannot be opened");
@@ -249,9 +254,7 @@ bool CFileReader::OpenFileOrStream(const char* path) {
             // A file on standard input is read from where it stands.
             const std::int64_t size = opened.status.st_size;
             const off_t position = standardInput ? lseek(opened.fd, 0, SEEK_CUR) : 0;
-            // The image reads with pread: the descriptor goes back to blocking reads.
-            const int flags = fcntl(opened.fd, F_GETFL);
-            if (flags >= 0) fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK);
+            ReadBlocking(opened.fd);
             if (image->ReadFile(opened.fd, size, &reason)) {
                 if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
                 Adopt(nullptr, std::move(image), size, position < 0 ? 0 : position > size ? size : position,

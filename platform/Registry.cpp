@@ -110,6 +110,15 @@ struct Store {
         return ERROR_SUCCESS;
     }
 
+    // The values of the key a handle opened for querying; *found is null
+    // when the key holds no value yet.
+    LONG FindForQuery(HKEY key, const RegistryKeyData** found) const {
+        std::string path;
+        const LONG code = Resolve(key, KEY_QUERY_VALUE, &path);
+        if (code == ERROR_SUCCESS) *found = Find(path);
+        return code;
+    }
+
     const RegistryKeyData* Find(const std::string& path) const {
         const auto it = tree.find(FoldRegistryName(path));
         return it == tree.end() ? nullptr : &it->second;
@@ -276,10 +285,9 @@ LONG RegSetValueEx(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, c
 LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size) {
     REGISTRY_CALL;
     if (reserved) return ERROR_INVALID_PARAMETER;
-    std::string path;
-    const LONG code = store.Resolve(key, KEY_QUERY_VALUE, &path);
+    const RegistryKeyData* found = nullptr;
+    const LONG code = store.FindForQuery(key, &found);
     if (code != ERROR_SUCCESS) return code;
-    const RegistryKeyData* found = store.Find(path);
     const std::string folded = FoldRegistryName(name ? name : "");
     if (found) {
         for (const RegistryValue& value : found->values) {
@@ -293,10 +301,9 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* res
                   DWORD* dataSize) {
     REGISTRY_CALL;
     if (reserved) return ERROR_INVALID_PARAMETER;
-    std::string path;
-    const LONG code = store.Resolve(key, KEY_QUERY_VALUE, &path);
+    const RegistryKeyData* found = nullptr;
+    const LONG code = store.FindForQuery(key, &found);
     if (code != ERROR_SUCCESS) return code;
-    const RegistryKeyData* found = store.Find(path);
     if (!found || index >= found->values.size()) return ERROR_NO_MORE_ITEMS;
     const RegistryValue& value = found->values[index];
     const LONG named = CopyName(value.name, name, nameSize);
