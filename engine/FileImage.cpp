@@ -12,7 +12,8 @@ namespace {
 
 // A huge page: each piece is read, and its fresh pages faulted, by one thread.
 const std::int64_t kPieceBytes = std::int64_t(2) << 20;
-// Files smaller than this are read by the parser alone.
+// Files smaller than this are read by the parser alone; from this size on
+// they are mapped in place where they can be leased, else read ahead.
 const std::int64_t kLeastReadAhead = std::int64_t(8) << 20;
 
 }  // namespace
@@ -47,8 +48,16 @@ void CFileImage::Release() {
 
 bool CFileImage::ReadFile(int fd, std::int64_t size, std::string* reason) {
     Release();
-    m_fd = fd;
     m_size = size;
+    if (size >= kLeastReadAhead) {
+        m_bytes = MapFileImage(fd, static_cast<std::size_t>(size));
+        if (m_bytes) {
+            m_present = size;
+            m_pieceCount = m_presentPieces = 0;
+            return true;
+        }
+    }
+    m_fd = fd;
     m_pieceCount = (size + kPieceBytes - 1) / kPieceBytes;
     m_done.reset(new (std::nothrow) std::atomic<bool>[static_cast<std::size_t>(m_pieceCount)]);
     m_bytes = m_done ? AllocateFileImage(static_cast<std::size_t>(size)) : nullptr;

@@ -1,5 +1,6 @@
-// A model or motion file read whole into memory (a file image, see
-// FileArrays.h), as the parser reaches it: the bytes arrive in 2 MiB pieces,
+// A model or motion file held whole in memory (a file image, see
+// FileArrays.h). A large file that can be leased is mapped in place, ready
+// at once. Any other is read as the parser reaches it: the bytes arrive in 2 MiB pieces,
 // each read straight into its place. For a large file a second thread reads
 // the pieces ahead of the parser, so that the system's filling of fresh
 // pages and its copying of the file are shared between two cores while the
@@ -24,8 +25,8 @@ public:
     CFileImage(const CFileImage&) = delete;
     CFileImage& operator=(const CFileImage&) = delete;
 
-    // Reads the regular file fd (size bytes, from its start) on demand; the
-    // image closes fd. False with a reason when memory runs out.
+    // Maps the regular file fd (size bytes, from its start), or reads it on
+    // demand; the image closes fd. False with a reason when memory runs out.
     bool ReadFile(int fd, std::int64_t size, std::string* reason);
     // Takes a stream's malloc'ed bytes, all present at once. False with a
     // reason when memory runs out (bytes are freed then).

@@ -161,7 +161,6 @@ std::FILE* OpenRegularFile(const char* path, std::int64_t* size, std::string* re
 
 CFileReader::CFileReader(std::FILE* file, std::int64_t size)
     : m_file(file),
-      m_handedOutEnd(0),
       m_isStream(false),
       m_ownsFile(false),
       m_size(size),
@@ -185,7 +184,6 @@ void CFileReader::Adopt(std::FILE* file, std::unique_ptr<CFileImage> image, std:
     if (m_image) m_image->Finish(m_offset);
     m_file = file;
     m_image = std::move(image);
-    m_handedOutEnd = 0;
     m_isStream = isStream;
     m_ownsFile = file != nullptr;
     m_size = size;
@@ -308,8 +306,7 @@ bool CFileReader::Read(void* destination, std::size_t size, const char* what) {
     return true;
 }
 
-void* CFileReader::ReadArrayBytes(std::size_t count, std::size_t bytesEach, std::size_t alignment,
-                                  const char* what) {
+void* CFileReader::ReadArrayBytes(std::size_t count, std::size_t bytesEach, const char* what) {
     if (m_failed) return nullptr;
     if (bytesEach != 0 && count > static_cast<std::uint64_t>(Remaining()) / bytesEach) {
         Fail(std::string("file ends inside ") + what);
@@ -319,16 +316,9 @@ void* CFileReader::ReadArrayBytes(std::size_t count, std::size_t bytesEach, std:
     if (m_image) {
         if (!Ensure(bytes, what)) return nullptr;
         std::uint8_t* at = m_image->Bytes() + m_offset;
-        const auto shift = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(at) % alignment);
-        // The bytes moved over must all be read already and in no array
-        // handed out: a count or a name before the array always is.
-        if (m_offset - shift >= m_handedOutEnd) {
-            if (shift > 0) std::memmove(at - shift, at, bytes);
-            HoldFileImage(at - shift);
-            m_offset += static_cast<std::int64_t>(bytes);
-            m_handedOutEnd = m_offset - shift;
-            return at - shift;
-        }
+        HoldFileImage(at);
+        m_offset += static_cast<std::int64_t>(bytes);
+        return at;
     }
     void* array = AllocateFileArrayMemory(count + 1, bytesEach);
     if (array && !Read(array, bytes, what)) {

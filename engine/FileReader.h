@@ -81,15 +81,16 @@ public:
     bool ReadString(char (&buffer)[256], const char* what, std::size_t* length = nullptr);
     // Reads count elements into an array of count + 1 (the last a spare whose
     // contents are not defined), to be released with ReleaseFileArray. When
-    // the file is held in memory the array is handed out of it in place: an
-    // array the file stores off its elements' alignment is first moved down
-    // by up to alignof(T) - 1 bytes, over bytes already read. Null when the
-    // file is refused, or when memory runs out (Failed() is false then).
+    // the file is held in memory the array is handed out of it in place,
+    // wherever it lies: its elements ask for no alignment (FileElements.h).
+    // Null when the file is refused, or when memory runs out (Failed() is
+    // false then).
     template <typename T>
     T* ReadArray(std::size_t count, const char* what) {
         static_assert(std::is_trivial<T>::value && sizeof(T) <= kFileImageSlack,
                       "file arrays hold plain elements; the spare fits the image's slack");
-        return static_cast<T*>(ReadArrayBytes(count, sizeof(T), alignof(T), what));
+        static_assert(alignof(T) == 1, "arrays used in place may lie at any address in the file");
+        return static_cast<T*>(ReadArrayBytes(count, sizeof(T), what));
     }
     // Moves past size bytes, refusing the file when fewer remain.
     bool Skip(std::int64_t size, const char* what);
@@ -116,7 +117,7 @@ public:
     std::string Narrowed(const std::string& detail, const char* separator) const;
 
 private:
-    void* ReadArrayBytes(std::size_t count, std::size_t bytesEach, std::size_t alignment, const char* what);
+    void* ReadArrayBytes(std::size_t count, std::size_t bytesEach, const char* what);
     // Makes the bytes up to m_offset + size present in the image.
     bool Ensure(std::size_t size, const char* what);
     // Takes over a file the reader owns, or an image; forgets the old ones.
@@ -125,7 +126,6 @@ private:
 
     std::FILE* m_file;
     std::unique_ptr<CFileImage> m_image;  // the file in memory; null when reading m_file
-    std::int64_t m_handedOutEnd;          // where the last array handed out of the image ends
     bool m_isStream;
     bool m_ownsFile;
     std::int64_t m_size;

@@ -22,8 +22,8 @@ const std::int64_t kLeastGroupBytes = 1 + 4 + 4;
 // Reads a count, then that many node indices and that many vectors, and
 // checks each node index against nodeCount. what is "vertex" or "normal",
 // whats its plural.
-bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* whats, int* count, int** nodes,
-                CVector3** vectors) {
+bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* whats, int* count, FileInt** nodes,
+                FileVector3** vectors) {
     const std::int64_t countOffset = file->Offset();
     std::int32_t n = 0;
     const std::string countName = std::string(what) + " count";
@@ -33,12 +33,12 @@ bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* 
 
     const std::int64_t nodesOffset = file->Offset();
     const std::string nodesName = std::string("the ") + what + " nodes";
-    *nodes = file->ReadArray<int>(static_cast<size_t>(n), nodesName.c_str());
+    *nodes = file->ReadArray<FileInt>(static_cast<size_t>(n), nodesName.c_str());
     if (!*nodes) return false;
     // One pass with no early exit, so that it vectorises; the first bad
     // index is looked for only when there is one. Negative indices compare
     // as large unsigned ones.
-    const int* read = *nodes;
+    const FileInt* read = *nodes;
     unsigned bad = 0;
     for (int i = 0; i < n; ++i) bad |= static_cast<unsigned>(read[i]) >= static_cast<unsigned>(nodeCount);
     for (int i = 0; bad && i < n; ++i) {
@@ -50,7 +50,7 @@ bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* 
     }
 
     const std::string vectorsName = std::string("the ") + whats;
-    *vectors = file->ReadArray<CVector3>(static_cast<size_t>(n), vectorsName.c_str());
+    *vectors = file->ReadArray<FileVector3>(static_cast<size_t>(n), vectorsName.c_str());
     return *vectors != nullptr;
 }
 

@@ -1,6 +1,7 @@
 // A rigidly skinned mesh: every vertex and normal follows one node.
 #pragma once
 
+#include "FileElements.h"
 #include "Math.h"
 #include "NamedObject.h"
 
@@ -24,14 +25,14 @@ public:
     // The arrays other than groups are file arrays (FileArrays.h); the four
     // read from the file may lie in the file image they were read into.
     int vertexCount;
-    CVector3* vertices;         // owned: positions in the space of their node
+    FileVector3* vertices;      // owned: positions in the space of their node
     int normalCount;
-    CVector3* normals;          // owned: normals in the space of their node
+    FileVector3* normals;       // owned: normals in the space of their node
     int groupCount;
     CMeshGroup* groups;         // owned
     float colour[4];            // red, green, blue, alpha; white at construction
-    int* vertexNodes;           // owned: the node of each vertex
-    int* normalNodes;           // owned: the node of each normal
+    FileInt* vertexNodes;       // owned: the node of each vertex
+    FileInt* normalNodes;       // owned: the node of each normal
     CVector3* skinnedVertices;  // owned: world positions of the current pose
     CVector3* litColours;       // owned: red, green, blue of each normal after lighting
     float (*chromeUVs)[2];      // owned: chrome texture coordinates of each normal

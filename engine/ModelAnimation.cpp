@@ -16,8 +16,10 @@ void PoseTrack(const CMotion& motion, int s, int whole, float frac, float f, con
     const MotionKey& k1 = (static_cast<float>(motion.keyCount - 1) > f) ? track.keys[whole + 1] : k0;
     const float inv = 1 - frac;
 
+    // Copied out: the keys lie at any alignment.
+    const CQuaternion r0 = k0.rotation, r1 = k1.rotation;
     CQuaternion q;
-    QuatSlerp(&k0.rotation, &k1.rotation, frac, &q);
+    QuatSlerp(&r0, &r1, frac, &q);
     CMatrix34 local;
     QuatToMatrix(&q, &local);
     local.m[0][3] = inv * k0.position.x + frac * k1.position.x;
@@ -58,7 +60,8 @@ void CModel::Animate() {
                 node = mesh.vertexNodes[v];
                 world = worldMatrices[node];
             }
-            MatTransformPoint(&mesh.vertices[v], &world, &mesh.skinnedVertices[v]);
+            const CVector3 vertex = mesh.vertices[v].Vector();
+            MatTransformPoint(&vertex, &world, &mesh.skinnedVertices[v]);
         }
     }
 }

@@ -64,8 +64,8 @@ void CModel::ComputeLighting() {
 
     for (int m = 0; m < meshCount; ++m) {
         CMesh& mesh = meshes[m];
-        const CVector3* normal = mesh.normals;
-        const int* node = mesh.normalNodes;
+        const FileVector3* normal = mesh.normals;
+        const FileInt* node = mesh.normalNodes;
         CVector3* lit = mesh.litColours;
         // Locals, so that the stores to litColours cannot make them reload.
         const float red = mesh.colour[0], green = mesh.colour[1], blue = mesh.colour[2];
@@ -79,8 +79,9 @@ void CModel::ComputeLighting() {
                     lightNode = *node;
                     light = lightDirs[lightNode];
                 }
-                const float intensity = ShadeLevel(Vec3Dot(normal, &light));
-                if (chrome) ComputeChromeUV(mesh.chromeUVs[normal - mesh.normals], *node, normal);
+                const CVector3 direction = normal->Vector();
+                const float intensity = ShadeLevel(Vec3Dot(&direction, &light));
+                if (chrome) ComputeChromeUV(mesh.chromeUVs[normal - mesh.normals], *node, &direction);
                 lit->x = intensity * red;
                 lit->y = intensity * green;
                 lit->z = intensity * blue;

@@ -5,8 +5,9 @@
 
 class CFileReader;
 
-// One key as stored in the file: 28 bytes.
-struct MotionKey {
+// One key as stored in the file: 28 bytes, at any alignment (see
+// FileElements.h).
+struct __attribute__((packed)) MotionKey {
     CVector3 position;     // translation relative to the parent
     CQuaternion rotation;  // rotation relative to the parent
 };

@@ -5,8 +5,9 @@
 
 class CFileReader;
 
-// A corner as stored in the file: 16 bytes.
-struct StripCorner {
+// A corner as stored in the file: 16 bytes, at any alignment (see
+// FileElements.h).
+struct __attribute__((packed)) StripCorner {
     std::int32_t vertex;  // index into the mesh's vertices
     std::int32_t normal;  // index into the mesh's normals and lit colours
     float u, v;           // texture coordinates

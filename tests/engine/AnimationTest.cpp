@@ -111,7 +111,8 @@ TEST_F(Animation, ChildrenComposeUnderTheirTracksParent) {
     model.Animate();
     CMatrix34 local, expected;
     const MotionKey& key = model.motion->tracks[2].keys[4];
-    QuatToMatrix(&key.rotation, &local);
+    const CQuaternion rotation = key.rotation;
+    QuatToMatrix(&rotation, &local);
     local.m[0][3] = key.position.x;
     local.m[1][3] = key.position.y;
     local.m[2][3] = key.position.z;
@@ -152,12 +153,13 @@ TEST_F(Animation, OnlyVisibleMeshesAreSkinned) {
     EXPECT_EQ(cap.skinnedVertices[1].x, 7.0f);
     // Body vertex 1 is (1, 0, 0) on the root: root matrix, then (0, 1, 0) up.
     CVector3 expected;
-    MatTransformPoint(&body.vertices[1], &model.worldMatrices[0], &expected);
+    const CVector3 bodyVertex1 = body.vertices[1].Vector(), bodyVertex4 = body.vertices[4].Vector();
+    MatTransformPoint(&bodyVertex1, &model.worldMatrices[0], &expected);
     EXPECT_NEAR(body.skinnedVertices[1].x, 1, 1e-6);
     EXPECT_NEAR(body.skinnedVertices[1].y, 1, 1e-6);
     EXPECT_NEAR(body.skinnedVertices[1].z, expected.z, 1e-6);
     // A vertex on the child follows the child's matrix.
-    MatTransformPoint(&body.vertices[4], &model.worldMatrices[1], &expected);
+    MatTransformPoint(&bodyVertex4, &model.worldMatrices[1], &expected);
     EXPECT_NEAR(body.skinnedVertices[4].x, expected.x, 1e-6);
     EXPECT_NEAR(body.skinnedVertices[4].y, expected.y, 1e-6);
     EXPECT_NEAR(body.skinnedVertices[4].z, expected.z, 1e-6);

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/FileElements.h"
 #include "engine/FileReader.h"
 #include "tests/support/Fixtures.h"
 
@@ -198,10 +201,10 @@ TEST(OpenFileOrStream, StandardInputFilesAndWhatIsNeither) {
 
 namespace {
 
-// A model or motion in memory hands its arrays out in place, moved down onto
-// their alignment over the count before them; the bytes that follow read on
-// as before, and an array that cannot move without touching one handed out
-// earlier is copied instead. Each row puts the arrays at another offset.
+// A model or motion in memory hands its arrays out in place, wherever they
+// lie; one read through a C file gets copies. Either way the elements and
+// the bytes that follow read the same. Each row puts the arrays at another
+// offset from a 4-byte boundary.
 TEST(ReadArray, InPlaceOrCopiedTheArraysAndWhatFollowsReadTheSame) {
     const std::size_t imagesBefore = LiveFileImages();
     for (std::size_t prefix = 0; prefix < 4; ++prefix) {
@@ -228,20 +231,23 @@ TEST(ReadArray, InPlaceOrCopiedTheArraysAndWhatFollowsReadTheSame) {
             std::int32_t count = 0, trailing = 0;
             ASSERT_TRUE(reader->Skip(static_cast<std::int64_t>(prefix), "the prefix"));
             ASSERT_TRUE(reader->ReadInt32(&count, "the count"));
-            int* ints = reader->ReadArray<int>(static_cast<std::size_t>(count), "the ints");
+            FileInt* ints = reader->ReadArray<FileInt>(static_cast<std::size_t>(count), "the ints");
             auto* small = reader->ReadArray<std::uint8_t>(3, "the bytes");
-            // Moving these down would overwrite the bytes handed out just before.
-            int* more = reader->ReadArray<int>(2, "more ints");
+            FileInt* more = reader->ReadArray<FileInt>(2, "more ints");
             ASSERT_TRUE(ints && small && more) << reader->Reason();
             ASSERT_TRUE(reader->ReadInt32(&trailing, "the trailing count"));
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ints) % alignof(int), 0u);
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(more) % alignof(int), 0u);
+            if (reader == &memory) {
+                // In place: each array starts where the one before it ends.
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ints) % 4, prefix);
+                EXPECT_EQ(small, reinterpret_cast<std::uint8_t*>(ints) + 12);
+                EXPECT_EQ(reinterpret_cast<std::uint8_t*>(more), small + 3);
+            }
             EXPECT_EQ(std::vector<int>(ints, ints + 3), (std::vector<int>{10, -20, 30}));
             EXPECT_EQ(std::vector<int>(small, small + 3), (std::vector<int>{0xA1, 0xA2, 0xA3}));
             EXPECT_EQ(std::vector<int>(more, more + 2), (std::vector<int>{40, 50}));
             EXPECT_EQ(trailing, 7);
             // Beyond what remains: refused, nothing handed out.
-            EXPECT_EQ(reader->ReadArray<int>(1, "one more"), nullptr);
+            EXPECT_EQ(reader->ReadArray<FileInt>(1, "one more"), nullptr);
             EXPECT_EQ(reader->Reason(), "file ends inside one more (offset " + std::to_string(bytes.size()) + ")");
             ReleaseFileArray(ints);
             ReleaseFileArray(small);
@@ -272,15 +278,21 @@ TEST(ReadArray, ArraysOutliveTheirReader) {
 
 // A file is read as the parsing reaches it; one that shrinks meanwhile is
 // refused with a reason, never read past its end. Large files, read ahead by
-// a second thread, give the same bytes.
+// a second thread, give the same bytes. (A large file is read only when it
+// cannot be leased: here another descriptor has it open for writing.)
 TEST(OpenFileOrStream, FilesAreReadAsTheParsingReachesThem) {
     const TempFolder folder;
+    const std::size_t leasedBefore = LeasedFileImages();
     for (const std::size_t size : {std::size_t(5) << 20, (std::size_t(19) << 20) + 3}) {
         const std::string path = folder.Write("big", Pattern(size));
+        const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
         CFileReader reader;
         ASSERT_TRUE(reader.OpenFileOrStream(path.c_str())) << reader.Reason();
         EXPECT_FALSE(reader.IsStream());
+        EXPECT_EQ(LeasedFileImages(), leasedBefore);
         EXPECT_EQ(ReadAll(reader), Pattern(size)) << size;
+        close(writer);
     }
     const std::string path = folder.Write("shrinking", Pattern(std::size_t(5) << 20));
     CFileReader reader;
@@ -291,6 +303,91 @@ TEST(OpenFileOrStream, FilesAreReadAsTheParsingReachesThem) {
     std::vector<std::uint8_t> rest(std::size_t(3) << 20);
     EXPECT_FALSE(reader.Read(rest.data(), rest.size(), "the rest"));
     EXPECT_EQ(reader.Reason(), "cannot read the rest: the file became shorter while it was read (offset 100)");
+}
+
+// Runs body in a child process and returns its exit status, or -1 when it
+// died of a signal. An alarm ends a child held more than 10 seconds.
+int InChild(const std::function<bool()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A large file is used in place, from the system's file cache, under a read
+// lease. A process that opens it for writing or truncates it is held until
+// the image has become a private copy: what the reader holds, arrays handed
+// out included, stays as it was read. The last row holds the file in a
+// forked child, which answers its own lease.
+TEST(OpenFileOrStream, ALargeFileIsUsedInPlaceUntilAnotherProcessWritesIt) {
+    const TempFolder folder;
+    const std::size_t size = (std::size_t(9) << 20) + 5;
+    const std::string path = folder.Path() + "/leased";
+    const auto overwrite = [&] {
+        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const bool written = fd >= 0 && write(fd, "other", 5) == 5;
+        if (fd >= 0) close(fd);
+        return written;
+    };
+    const auto shorten = [&] { return truncate(path.c_str(), 100) == 0; };
+    struct Row {
+        const char* writer;
+        std::function<bool()> write;
+        bool readerInChild;
+    } rows[] = {
+        {"open, truncate and write", overwrite, false},
+        {"truncate", shorten, false},
+        {"truncate, the reader a forked child", shorten, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.writer);
+        folder.Write("leased", Pattern(size));
+        // Reads the start, takes the rest as one array, has the writer write
+        // and checks what it holds; false at the first fault.
+        const auto readThroughAWrite = [&](const std::function<bool()>& writeMeanwhile) {
+            const std::size_t leasedBefore = LeasedFileImages();
+            CFileReader reader;
+            std::uint8_t start[100];
+            if (!reader.OpenFileOrStream(path.c_str()) || LeasedFileImages() != leasedBefore + 1 ||
+                !reader.Read(start, sizeof start, "the start"))
+                return false;
+            const std::size_t restSize = size - sizeof start;
+            std::uint8_t* rest = reader.ReadArray<std::uint8_t>(restSize, "the rest");
+            const bool written = rest && writeMeanwhile();
+            const std::vector<std::uint8_t> expected = Pattern(size);
+            const bool same = written && std::equal(start, start + sizeof start, expected.begin()) &&
+                              std::equal(rest, rest + restSize, expected.begin() + sizeof start);
+            ReleaseFileArray(rest);
+            return same && LeasedFileImages() == leasedBefore;
+        };
+        if (!row.readerInChild) {
+            EXPECT_TRUE(readThroughAWrite([&] { return InChild(row.write) == 0; }));
+        } else {
+            // The child reads, then waits on a pipe for this process's write.
+            int ready[2], go[2];
+            ASSERT_EQ(pipe(ready), 0);
+            ASSERT_EQ(pipe(go), 0);
+            std::thread writer([&] {
+                char byte;
+                if (read(ready[0], &byte, 1) == 1) row.write();
+                (void)!write(go[1], "w", 1);
+            });
+            EXPECT_EQ(InChild([&] {
+                          return readThroughAWrite([&] {
+                              char byte;
+                              return write(ready[1], "r", 1) == 1 && read(go[0], &byte, 1) == 1;
+                          });
+                      }),
+                      0);
+            (void)!write(ready[1], "x", 1);  // frees the writer thread if the child never got there
+            writer.join();
+            for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Loading model files: what a good file becomes, and the reason each kind of
 // damaged file is refused with.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -497,12 +499,13 @@ void ExpectSameArrays(const CModel& a, const CModel& b) {
     }
 }
 
-// A model large enough to be read ahead by a second thread, its arrays
-// handed out of the file in memory, holds what the same bytes give when
-// every array is copied out of a C file; a damage near its end is refused
-// with the same reason; and clearing the model lets its memory go.
-TEST_F(ModelReader, ALargeModelReadAheadLoadsAsWhenEveryArrayIsCopied) {
-    const std::size_t imagesBefore = LiveFileImages();
+// A model large enough to be used in place from the file cache, its arrays
+// at several alignments, holds what the same bytes give when every array is
+// copied out of a C file, and still does after another process has emptied
+// the file; a damage near its end is refused with the same reason; and
+// clearing the model lets its memory go.
+TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
+    const std::size_t imagesBefore = LiveFileImages(), leasedBefore = LeasedFileImages();
     writers::ModelSpec layout = LargeModel(150000);
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "good");
@@ -525,6 +528,17 @@ TEST_F(ModelReader, ALargeModelReadAheadLoadsAsWhenEveryArrayIsCopied) {
             EXPECT_NE(reader.Reason().find("corner 99 names normal 150000 of 150000"), std::string::npos)
                 << reader.Reason();
         } else {
+            ExpectSameArrays(model, copied);
+            EXPECT_EQ(LeasedFileImages(), leasedBefore + 1);
+            const pid_t child = fork();
+            if (child == 0) {
+                alarm(10);
+                _exit(truncate(path.c_str(), 0) == 0 ? 0 : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(LeasedFileImages(), leasedBefore);
             ExpectSameArrays(model, copied);
         }
         copied.Clear();
