@@ -128,8 +128,12 @@ void ReportAgainstCat(benchmark::State& state, const std::string& path, const st
 // (clear, fresh lists, load); the load is the time measured, and the
 // counters give the median of each and their ratio. The model is cleared outside the
 // timing, so every load fills fresh memory, as a newly started program does.
-void BM_LoadAgainstCat(benchmark::State& state, int side) {
+// With unleased, a descriptor open for writing keeps the file from being
+// leased, so it is read into memory instead of used from the file cache.
+void BM_LoadAgainstCat(benchmark::State& state, int side, bool unleased) {
     const std::string path = GridModel(side, 1);
+    const int writer = unleased ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+    if (unleased && writer < 0) state.SkipWithError("cannot open the model for writing");
     gl::LoadNullGLDriver();
     CModel model;
     // One round untimed: on a virtual machine, memory the guest has never
@@ -155,12 +159,17 @@ void BM_LoadAgainstCat(benchmark::State& state, int side) {
         model.Clear();
     }
     DestroyGlobalLists();
+    if (writer >= 0) close(writer);
     ReportAgainstCat(state, path, catSeconds, loadSeconds, "load");
 }
-BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide, false)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide, false)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB_unleased, kLargeSide, true)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB_unleased, kHugeSide, true)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Runs program with arguments to its end, its output discarded, and returns
 // the seconds it took, or -1 when it failed.
