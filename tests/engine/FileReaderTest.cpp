@@ -325,6 +325,8 @@ int InChild(const std::function<bool()>& body) {
 // forked child, which answers its own lease.
 TEST(OpenFileOrStream, ALargeFileIsUsedInPlaceUntilAnotherProcessWritesIt) {
     const TempFolder folder;
+    const std::string whyNoLeases = folder.WhyNoLeases();
+    if (!whyNoLeases.empty()) GTEST_SKIP() << whyNoLeases;
     const std::size_t size = (std::size_t(9) << 20) + 5;
     const std::string path = folder.Path() + "/leased";
     const auto overwrite = [&] {

@@ -529,6 +529,9 @@ TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
                 << reader.Reason();
         } else {
             ExpectSameArrays(model, copied);
+        }
+        // Where the folder has no leases the model was read, not used in place.
+        if (!damaged && folder.WhyNoLeases().empty()) {
             EXPECT_EQ(LeasedFileImages(), leasedBefore + 1);
             const pid_t child = fork();
             if (child == 0) {
