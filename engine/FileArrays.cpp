@@ -89,12 +89,11 @@ bool ReleaseImageHold(const void* array) {
 }
 
 // Registers an image of bytes bytes (slack included) with one hold; frees
-// its memory and returns null when even that cannot be recorded (the caller
-// keeps leaseFd then).
-std::uint8_t* Register(std::uint8_t* start, std::size_t bytes, bool mapped, int leaseFd = -1) {
+// it and returns null when even that cannot be recorded.
+std::uint8_t* Register(std::uint8_t* start, std::size_t bytes, bool mapped) {
     std::lock_guard<std::mutex> hold(g_lock);
     try {
-        Images().push_back(Image{start, bytes, 1, mapped, leaseFd});
+        Images().push_back(Image{start, bytes, 1, mapped, -1});
     } catch (const std::bad_alloc&) {
         FreeImageMemory(start, bytes, mapped);
         return nullptr;
@@ -302,6 +301,9 @@ std::uint8_t* MapFileImage(int fd, std::size_t bytes) {
     if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage - kFileImageSlack) return nullptr;
     const std::size_t total = bytes + kFileImageSlack;
     const std::size_t reserved = RoundUp(total, kHugePage);
+    // Locked from the lease on: a break that comes before the image is
+    // recorded waits for the record, and then finds it.
+    std::unique_lock<std::mutex> hold(g_lock);
     if (!TakeReadLease(fd, CopyLeasedImage)) return nullptr;
     // The file may have changed between its measuring and the lease. The
     // slack, and the rest of the file's last page, read as zeros.
@@ -313,15 +315,21 @@ std::uint8_t* MapFileImage(int fd, std::size_t bytes) {
         munmap(start, reserved);
         start = nullptr;
     }
-    auto* image = start ? Register(static_cast<std::uint8_t*>(start), total, true, fd) : nullptr;
-    if (!image) {
+    try {
+        if (start) Images().push_back(Image{static_cast<std::uint8_t*>(start), total, 1, true, fd});
+    } catch (const std::bad_alloc&) {
+        munmap(start, reserved);
+        start = nullptr;
+    }
+    if (!start) {
         EndReadLease(fd);
         return nullptr;
     }
+    hold.unlock();
     // Only advice: the pages are the file cache's, so mapping them all at
     // once saves a fault per few pages and copies nothing.
-    madvise(image, bytes, MADV_POPULATE_READ);
-    return image;
+    madvise(start, bytes, MADV_POPULATE_READ);
+    return static_cast<std::uint8_t*>(start);
 }
 
 std::size_t LeasedFileImages() {
