@@ -1,11 +1,12 @@
 // A model or motion file held whole in memory (a file image, see
-// FileArrays.h). A large file that can be leased is mapped in place, ready
-// at once. Any other is read as the parser reaches it: the bytes arrive in 2 MiB pieces,
-// each read straight into its place. For a large file a second thread reads
-// the pieces ahead of the parser, so that the system's filling of fresh
-// pages and its copying of the file are shared between two cores while the
-// parser checks what has arrived. A parser that stops early (a damaged file)
-// stops the reading with it: only the pieces under way are finished.
+// FileArrays.h). A large file that can be leased is mapped in place, all of
+// it present at once. Any other is read as the parser reaches it: the bytes
+// arrive in 2 MiB pieces, each read straight into its place. For a large
+// file a second thread reads the pieces ahead of the parser, so that the
+// system's filling of fresh pages and its copying of the file are shared
+// between two cores while the parser checks what has arrived. A parser that
+// stops early (a damaged file) stops the reading with it: only the pieces
+// under way are finished.
 #pragma once
 
 #include <atomic>
