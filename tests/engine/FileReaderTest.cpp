@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -305,19 +304,6 @@ TEST(OpenFileOrStream, FilesAreReadAsTheParsingReachesThem) {
     EXPECT_EQ(reader.Reason(), "cannot read the rest: the file became shorter while it was read (offset 100)");
 }
 
-// Runs body in a child process and returns its exit status, or -1 when it
-// died of a signal. An alarm ends a child held more than 10 seconds.
-int InChild(const std::function<bool()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(10);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A large file is used in place, from the system's file cache, under a read
 // lease. A process that opens it for writing or truncates it is held until
 // the image has become a private copy: what the reader holds, arrays handed
@@ -367,7 +353,7 @@ TEST(OpenFileOrStream, ALargeFileIsUsedInPlaceUntilAnotherProcessWritesIt) {
             return same && LeasedFileImages() == leasedBefore;
         };
         if (!row.readerInChild) {
-            EXPECT_TRUE(readThroughAWrite([&] { return InChild(row.write) == 0; }));
+            EXPECT_TRUE(readThroughAWrite([&] { return fixtures::InChild(row.write) == 0; }));
         } else {
             // The child reads, then waits on a pipe for this process's write.
             int ready[2], go[2];
@@ -378,7 +364,7 @@ TEST(OpenFileOrStream, ALargeFileIsUsedInPlaceUntilAnotherProcessWritesIt) {
                 if (read(ready[0], &byte, 1) == 1) row.write();
                 (void)!write(go[1], "w", 1);
             });
-            EXPECT_EQ(InChild([&] {
+            EXPECT_EQ(fixtures::InChild([&] {
                           return readThroughAWrite([&] {
                               char byte;
                               return write(ready[1], "r", 1) == 1 && read(go[0], &byte, 1) == 1;

@@ -1,7 +1,6 @@
 // Loading model files: what a good file becomes, and the reason each kind of
 // damaged file is refused with.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -533,14 +532,7 @@ TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
         // Where the folder has no leases the model was read, not used in place.
         if (!damaged && folder.WhyNoLeases().empty()) {
             EXPECT_EQ(LeasedFileImages(), leasedBefore + 1);
-            const pid_t child = fork();
-            if (child == 0) {
-                alarm(10);
-                _exit(truncate(path.c_str(), 0) == 0 ? 0 : 1);
-            }
-            int status = -1;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(fixtures::InChild([&] { return truncate(path.c_str(), 0) == 0; }), 0);
             EXPECT_EQ(LeasedFileImages(), leasedBefore);
             ExpectSameArrays(model, copied);
         }

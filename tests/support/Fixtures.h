@@ -2,6 +2,7 @@
 // same writers as the sample character, into a folder of their own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tools/FileWriters.h"
@@ -30,6 +31,11 @@ private:
 };
 
 namespace fixtures {
+
+// Runs body in a forked child and returns its exit status (0 when body
+// returned true), or -1 when it died of a signal. An alarm ends a child held
+// more than 10 seconds, so that a test fails instead of hanging.
+int InChild(const std::function<bool()>& body);
 
 // One untextured triangle: material "m", root node "root", mesh "tri" with
 // three vertices and one normal on node 0, one strip of three corners.
