@@ -80,6 +80,7 @@ bool CAnvaraView::Create() {
         return false;
     }
     m_hasContext = true;
+    m_boundSize = DeviceSize();
     // With its own window GL gets Qt's paint events; a child window's
     // exposures Qt never sees.
     if (m_dc.childWindow) m_exposeFilter->Watch(display, m_dc.childWindow);
@@ -129,7 +130,17 @@ bool CAnvaraView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void CAnvaraView::paintEvent(QPaintEvent*) { theEngine.Render(); }
+void CAnvaraView::paintEvent(QPaintEvent*) {
+    // The window has its new size by the time it paints (a hidden window's
+    // size is only applied when it shows, after its resize event): bind the
+    // context anew, or the driver would draw at the size it last saw.
+    const QSize size = DeviceSize();
+    if (m_hasContext && size != m_boundSize && !size.isEmpty()) {
+        theEngine.RebindContext();
+        m_boundSize = size;
+    }
+    theEngine.Paint();
+}
 
 QSize CAnvaraView::DeviceSize() const {
     const qreal ratio = devicePixelRatio();
@@ -200,7 +211,6 @@ void CAnvaraView::wheelEvent(QWheelEvent* event) {
 }
 
 void CAnvaraView::keyPressEvent(QKeyEvent* event) {
-    // No redraw: the move shows at the next paint, mouse move or tick.
     switch (event->key()) {
     case Qt::Key_Home: theEngine.Zoom(100); break;
     case Qt::Key_End: theEngine.Zoom(-100); break;
@@ -210,6 +220,8 @@ void CAnvaraView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: theEngine.Pan(0, 0, 0, 1); break;
     default: QWidget::keyPressEvent(event); return;
     }
+    // The picture follows the key, not the next mouse move.
+    update();
     event->accept();
 }
 

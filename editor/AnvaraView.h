@@ -1,7 +1,8 @@
 // The 3D view: the native child window that holds the program's GL context.
-// It paints through theEngine, turns left drags into rotation, right drags
-// into panning, the wheel and Home/End into zoom and the arrow keys into
-// small pans, owns the playback timer, and answers the command states of the
+// It paints through theEngine (the model, or the background while there is
+// none), turns left drags into rotation, right drags into panning, the wheel
+// and Home/End into zoom and the arrow keys into small pans, each redrawn at
+// once, owns the playback timer, and answers the command states of the
 // speed, Play, save and print commands. It issues no GL call itself.
 #pragma once
 
@@ -99,6 +100,7 @@ private:
     bool m_hasContext;
     bool m_createTried;
     unsigned long m_boundWindow;  // the window m_dc was made for
+    QSize m_boundSize;            // the window's size when the context was last bound to it
     QBasicTimer m_playTimer;
     int m_armedInterval;
     std::unique_ptr<CGLChildExposeFilter> m_exposeFilter;

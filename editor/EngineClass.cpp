@@ -69,7 +69,15 @@ bool CEngineClass::Refuse(const std::string& reason) {
 
 bool CEngineClass::LoadMotionByName(const std::string& path) {
     std::string reason;
-    if (!LoadMotionFile(&m_model, path, &reason)) return Refuse(reason);
+    // Either way the pose changes: the new motion's, or the rest pose when
+    // the old motion went with the refused file.
+    RequestRedraw();
+    if (!LoadMotionFile(&m_model, path, &reason)) {
+        // No motion is loaded now: the next frame request reads the ticked
+        // file again rather than stepping through nothing.
+        m_motionLoaded = 0;
+        return Refuse(reason);
+    }
     m_motionLoaded = 1;
     const int keyCount = m_model.motion->keyCount;
     if (m_pFrameBar) m_pFrameBar->SetRange(0, keyCount - 1, true);
@@ -83,6 +91,9 @@ bool CEngineClass::LoadModelByName(const std::string& path) {
     // The old model's objects die below; no row or menu may still reach them,
     // least of all when this load fails.
     ForgetModelRows();
+    // The view shows the new model, or the background once a refused file
+    // has taken the old one away.
+    RequestRedraw();
     std::string reason;
     if (!LoadModelFile(&m_model, path, &reason)) return Refuse(reason);
     FillMaterialTree();
@@ -143,6 +154,16 @@ void CEngineClass::Render() {
     RenderFrame(&m_renderContext, &m_camera, &m_model);
 }
 
+void CEngineClass::Paint() {
+    if (m_modelLoaded) {
+        Render();
+        return;
+    }
+    if (!m_renderContext.rc) return;
+    m_renderContext.Clear();
+    m_renderContext.EndFrame();
+}
+
 bool CEngineClass::CreateContext(gl::HDC dc) {
     if (!m_renderContext.Create(dc)) return false;
     m_renderContext.InitState();
@@ -150,6 +171,8 @@ bool CEngineClass::CreateContext(gl::HDC dc) {
 }
 
 void CEngineClass::DestroyContext() { m_renderContext.Destroy(); }
+
+void CEngineClass::RebindContext() { m_renderContext.Rebind(); }
 
 void CEngineClass::Resize(int width, int height) {
     m_renderContext.SetViewport(0, 0, width, height);

@@ -37,9 +37,10 @@ public:
     // WM_FRAME_POSITION (1, keyCount); exactly ".mby" or ".MBY" replaces the
     // model (the work pane's rows are emptied and the playing flag cleared
     // first), refills the pane, empties its key list and resets the camera.
-    // Anything else, or a motion while no model is loaded, is refused with
-    // nothing changed. False with LastLoadError(); after a refused model no
-    // model is loaded, after a refused motion the model has none. Message
+    // Both ask the view to redraw. Anything else, or a motion while no model
+    // is loaded, is refused with nothing changed. False with LastLoadError();
+    // after a refused model no model is loaded, after a refused motion the
+    // model has none and m_motionLoaded is 0. Message
     // boxes during the load may run a nested event loop: while a model loads,
     // m_modelLoaded is 0 and SetFrame and Render do nothing.
     bool LoadFile(const std::string& path);
@@ -57,6 +58,10 @@ public:
     void SetFrame(float frame);
     // Draws one frame (engine/Frame.h's RenderFrame) when a model is loaded.
     void Render();
+    // What an expose of the view draws: the frame while a model is loaded,
+    // else the cleared background, so the view never keeps the pixels of a
+    // dialog or a window that lay over it. Nothing without a GL context.
+    void Paint();
 
     // Forgets the model: no row still points at it, its motion, materials
     // and textures are destroyed and nothing draws until the next model
@@ -68,6 +73,9 @@ public:
     // when the context cannot be made (then nothing draws).
     bool CreateContext(gl::HDC dc);
     void DestroyContext();
+    // Binds the context to its window anew, so that a size the window took
+    // since the context was made current is drawn at (CRenderContext::Rebind).
+    void RebindContext();
     // Viewport and a 60-degree perspective for a view of width x height
     // pixels.
     void Resize(int width, int height);

@@ -57,6 +57,12 @@ void CRenderContext::MakeCurrent() {
     if (dc) glXMakeCurrent(dc->display, dc->drawable, rc);
 }
 
+void CRenderContext::Rebind() {
+    if (!rc || !dc) return;
+    glXMakeCurrent(dc->display, 0, nullptr);
+    glXMakeCurrent(dc->display, dc->drawable, rc);
+}
+
 void CRenderContext::SetViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
 
 void CRenderContext::SetOrtho(int width, int height) {

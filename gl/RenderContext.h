@@ -25,6 +25,11 @@ public:
     // glFinish, then presents the frame.
     virtual void EndFrame();
     virtual void MakeCurrent();
+    // Lets go of the context and makes it current on dc again, so that the
+    // driver takes the drawable's present size: Mesa's software rasteriser
+    // reads it only when a context is bound or after a swap, and a window
+    // that grew since then would otherwise be drawn at its old size.
+    void Rebind();
 
     void SetViewport(int x, int y, int width, int height);
     // Pixel coordinates: (0, 0) top left, y growing downwards.

@@ -47,9 +47,13 @@ protected:
     // The sample character, so that a redraw issues GL calls.
     void LoadModel() { ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError(); }
 
-    // Records from now on, after the events already queued have run.
+    // Records from now on, after the events already queued have run (a
+    // redraw request queues the paint it asks for: two rounds).
     void StartRecording() {
-        QApplication::processEvents();
+        for (int round = 0; round < 2; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
         calls.clear();
         gl::RecordGLCalls(&calls);
     }
@@ -178,7 +182,8 @@ TEST_F(ViewTest, EachTickAdvancesTheMotionAndRedraws) {
     EXPECT_EQ(theEngine.m_currentFrame, frame);
 }
 
-TEST_F(ViewTest, KeysMoveTheCameraWithoutRedrawing) {
+// A camera key redraws at once (no mouse move needed); other keys draw nothing.
+TEST_F(ViewTest, CameraKeysMoveTheCameraAndRedraw) {
     struct Row {
         Qt::Key key;
         int times;
@@ -201,7 +206,11 @@ TEST_F(ViewTest, KeysMoveTheCameraWithoutRedrawing) {
         EXPECT_EQ(camera.z, row.z) << row.key;
         EXPECT_EQ(camera.angleX, 0.0f);
         EXPECT_EQ(camera.angleY, 0.0f);
-        EXPECT_EQ(Frames(), 0) << row.key << ": the picture changes only at the next redraw";
+        const bool moves = row.x != 0 || row.y != 0 || row.z != 5;
+        if (moves)
+            EXPECT_TRUE(WaitFor([&] { return Frames() > 0; })) << row.key << ": the picture follows the key";
+        else
+            EXPECT_EQ(Frames(), 0) << row.key;
     }
 }
 

@@ -73,7 +73,12 @@ protected:
         top->resize(320, 240);
     }
 
-    void TearDown() override { top.reset(); }
+    // Each test starts with no model: its textures go while their context
+    // is still current, before the view takes the context with it.
+    void TearDown() override {
+        theEngine.ReleaseModel();
+        top.reset();
+    }
 
     void ShowAndWait() {
         top->show();
@@ -201,6 +206,61 @@ TEST_F(ViewOnScreen, RepaintsWhatAnotherWindowUncovers) {
     // repaint on its Expose events brings the picture back.
     EXPECT_TRUE(WaitForScreen([](const ScreenImage& image) { return IsBackground(image.At(20, 20)); }))
         << std::hex << shot.At(20, 20) << (view->RenderWindow() != view->winId() ? " (child window)" : "");
+}
+
+// With no model the view still paints: the clear colour, at start and after
+// every exposure, never black or what another window left there.
+TEST_F(ViewOnScreen, WithoutAModelEveryExposePaintsTheBackground) {
+    ASSERT_TRUE(view->Create());
+    ShowAndWait();
+    const auto allBackground = [](const ScreenImage& image) {
+        for (std::uint32_t pixel : image.pixels)
+            if (!IsBackground(pixel)) return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitForScreen(allBackground)) << "centre pixel " << std::hex << shot.At(shot.width / 2, shot.height / 2);
+
+    Display* display = QtDisplay();
+    const gl::XWindow cover = CoverWith(display, view->winId(), 10, 10, 60, 60);
+    ASSERT_NE(cover, 0ul);
+    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return image.At(20, 20) == 0xFFFFFF; }));
+    DestroyWindowNow(display, cover);
+    EXPECT_TRUE(WaitForScreen(allBackground)) << std::hex << shot.At(20, 20);
+}
+
+// The context is made while the view still has its first, small size; the
+// first frame of a model opened later fills the view it has by then.
+TEST_F(ViewOnScreen, TheFirstFrameAfterAnEmptyStartFillsTheView) {
+    ASSERT_TRUE(view->Create());
+    ASSERT_LT(view->width(), 320) << "the view is laid out only when it shows";
+    ShowAndWait();
+    ASSERT_EQ(view->width(), 320);
+    QTest::qWait(100);  // the paints of an empty view come and go
+
+    DriverAllocations unwatched;
+    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ShowEveryMesh();
+    view->update();
+    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) {
+        const QRect figure = FigureBounds(image);
+        return FigurePixels(image) > 50 && std::abs(figure.center().x() - 160) <= 4 && figure.height() > 60;
+    })) << "figure at " << FigureBounds(shot).x() << "," << FigureBounds(shot).y() << " size "
+        << FigureBounds(shot).width() << "x" << FigureBounds(shot).height();
+}
+
+// A camera key changes the picture by itself: no mouse move is needed.
+TEST_F(ViewOnScreen, ACameraKeyRedrawsAtOnce) {
+    ASSERT_TRUE(view->Create());
+    DriverAllocations unwatched;
+    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ShowEveryMesh();
+    ShowAndWait();
+    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+    const int before = FigureBounds(shot).height();
+
+    QTest::keyClick(view, Qt::Key_Home);  // two units closer
+    EXPECT_TRUE(WaitForScreen([&](const ScreenImage& image) { return FigureBounds(image).height() > before + 10; }))
+        << "figure height " << FigureBounds(shot).height() << ", was " << before;
 }
 
 // GL's child window, made when no configuration has the view's own visual,
