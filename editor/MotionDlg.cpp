@@ -151,10 +151,16 @@ int CMotionDlg::LoadCheckedMotion(int startPlaying) {
     for (int row = m_keyList->topLevelItemCount() - 1; row >= 0 && !ticked; --row)
         if (m_keyList->topLevelItem(row)->checkState(0) == Qt::Checked) ticked = m_keyList->topLevelItem(row);
     if (!ticked) return 0;
-    // A refused motion stays in the list and leaves the model as it was;
-    // the bridge keeps the reason.
-    theEngine.LoadFile(QFile::encodeName(ticked->text(1)).toStdString());
+    const bool loaded = theEngine.LoadFile(QFile::encodeName(ticked->text(1)).toStdString());
     RequestRedraw();
+    if (!loaded) {
+        // A refused motion stays in the list; the model stands in its rest
+        // pose. Playing on nothing would only look like playing: the user
+        // is told why and playback stays off.
+        if (m_refused) m_refused(ticked->text(0), QString::fromStdString(theEngine.LastLoadError()));
+        if (m_playing && m_stop) m_stop();
+        return 0;
+    }
     if (startPlaying) m_playing = 1;
     return m_playing;
 }

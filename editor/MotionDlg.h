@@ -47,6 +47,11 @@ public:
     // Called when ticking a key row should stop playback (the main frame's
     // Stop command). Unset: nothing is called.
     void SetStopHandler(std::function<void()> stop) { m_stop = std::move(stop); }
+    // Told why the ticked motion could not be loaded: the row's file name
+    // and the reason (the main frame's prompt pane). Unset: nobody.
+    void SetRefusalHandler(std::function<void(const QString& file, const QString& reason)> refused) {
+        m_refused = std::move(refused);
+    }
     // Receives WM_REQUEST_REDRAW whenever the pane changes what the view
     // shows (the view). Null: nobody.
     void SetRedrawTarget(QObject* view) { m_pRedrawTarget = view; }
@@ -148,6 +153,7 @@ private:
     QTreeWidget* m_keyList;
 
     std::function<void()> m_stop;
+    std::function<void(const QString&, const QString&)> m_refused;
     QObject* m_pRedrawTarget;
     KeyFileChooser m_chooseKeyFiles;
     TextureFileChooser m_chooseTextureFile;

@@ -48,7 +48,8 @@ public:
     // Loads the motion of the ticked key row (the last ticked one) through
     // theEngine.LoadFile, asks the view to repaint, sets the playing flag
     // when startPlaying is nonzero and returns the flag; 0, doing nothing,
-    // when no row is ticked.
+    // when no row is ticked. A motion that cannot be loaded returns 0 too:
+    // the pane says why, and stops playback if it ran.
     virtual int LoadCheckedMotion(int startPlaying) = 0;
     // Deletes every row of the key (motion file) list.
     virtual void ClearKeyList() = 0;

@@ -148,14 +148,36 @@ TEST_F(KeyList, LoadCheckedMotionPlaysTheLastTickedRow) {
     EXPECT_EQ(m_pane->IsPlaying(), 1);
 }
 
-TEST_F(KeyList, RefusedMotionStaysListedAndChangesNothing) {
+// A motion that cannot be read never plays: the pane says why, stops what
+// played, and the model stands in its rest pose; the row stays listed.
+TEST_F(KeyList, ARefusedMotionSaysWhyAndNeverPlays) {
+    QStringList told;
+    m_pane->SetRefusalHandler([&](const QString& file, const QString& reason) { told << file + ": " + reason; });
     LoadSample();
     const std::string notMotion = m_folder.Write("broken.key", {1, 2, 3});
-    Add({QString::fromStdString(notMotion)});
+    Add({QString::fromStdString(notMotion), QString::fromStdString(SamplePath("walk.key"))});
     m_list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    EXPECT_EQ(m_pane->LoadCheckedMotion(1), 1);
+    const int redraws = m_view.Count();
+
+    EXPECT_EQ(m_pane->LoadCheckedMotion(1), 0);
+    EXPECT_EQ(m_pane->IsPlaying(), 0);
+    EXPECT_EQ(m_stops, 0) << "nothing played, nothing to stop";
     EXPECT_EQ(theEngine.m_model.motion, nullptr);
-    EXPECT_EQ(m_list->topLevelItemCount(), 1);
+    EXPECT_EQ(theEngine.m_motionLoaded, 0) << "the next step reads the file again";
+    EXPECT_GT(m_view.Count(), redraws) << "the rest pose is drawn";
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("broken.key: ")) << told[0].toStdString();
+    EXPECT_GT(told[0].size(), QString("broken.key: ").size()) << "a reason follows the name";
+    EXPECT_EQ(m_list->topLevelItemCount(), 2);
+
+    // While another motion plays, a reload that fails stops playback.
+    m_list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    m_list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(m_pane->LoadCheckedMotion(1), 1);
+    m_list->topLevelItem(1)->setText(1, QString::fromStdString(notMotion));
+    EXPECT_EQ(m_pane->LoadCheckedMotion(1), 0);
+    EXPECT_EQ(m_stops, 1);
+    EXPECT_EQ(told.size(), 2);
     m_pane->SetPlaying(0);
 }
 
