@@ -15,6 +15,8 @@ QAction* CCommandStates::Action(int id) const {
     return found == m_actions.end() ? nullptr : found->second;
 }
 
+void CCommandStates::RemoveActions(int id) { m_actions.erase(id); }
+
 void CCommandStates::OnTrigger(int id, std::function<void()> handler) { m_triggers[id] = std::move(handler); }
 
 void CCommandStates::OnUpdateEnable(int id, std::function<bool()> enabled) { m_enables[id] = std::move(enabled); }
@@ -22,6 +24,7 @@ void CCommandStates::OnUpdateEnable(int id, std::function<bool()> enabled) { m_e
 void CCommandStates::OnUpdateCheck(int id, std::function<bool()> checked) { m_checks[id] = std::move(checked); }
 
 void CCommandStates::Triggered(int id) {
+    if (m_before) m_before();
     const auto handler = m_triggers.find(id);
     if (handler != m_triggers.end() && handler->second) {
         // Checkable actions toggle themselves on a click; the check handler,

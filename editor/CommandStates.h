@@ -1,6 +1,6 @@
 // Command-state updates: the actions of the menus and toolbars are enabled,
 // disabled and checked by small handlers registered per command id, and
-// brought up to date after each user action and posted message, never on a
+// brought up to date after every command and posted message, never on a
 // timer, so nothing runs while the program is idle.
 #pragma once
 
@@ -21,6 +21,9 @@ public:
     void AddAction(int id, QAction* action);
     // The first action registered for id, or null.
     QAction* Action(int id) const;
+    // Forgets the actions of id (menu items about to be rebuilt); their
+    // handlers stay.
+    void RemoveActions(int id);
 
     // A command without an enable handler is enabled while it has a trigger
     // handler (a command nobody handles is shown disabled, as the framework
@@ -28,6 +31,8 @@ public:
     void OnTrigger(int id, std::function<void()> handler);
     void OnUpdateEnable(int id, std::function<bool()> enabled);
     void OnUpdateCheck(int id, std::function<bool()> checked);
+    // Runs before the handler of every command the actions trigger.
+    void BeforeEachCommand(std::function<void()> before) { m_before = std::move(before); }
 
     // Runs every update handler now.
     void UpdateAll();
@@ -42,5 +47,6 @@ private:
     std::map<int, std::function<void()>> m_triggers;
     std::map<int, std::function<bool()>> m_enables;
     std::map<int, std::function<bool()>> m_checks;
+    std::function<void()> m_before;
     bool m_updatePending = false;
 };

@@ -57,7 +57,8 @@ CMainFrame::CMainFrame()
       m_view(nullptr),
       m_panes{nullptr, nullptr, nullptr},
       m_fileMenu(nullptr),
-      m_recentAnchor(nullptr) {
+      m_recentAnchor(nullptr),
+      m_restingPrompt(QString::fromUtf8(kIdlePrompt)) {
     setObjectName("mainFrame");
     setWindowIcon(res::AppIcon());
     setFont(WindowFont());
@@ -98,7 +99,10 @@ void CMainFrame::MakeActions() {
     m_commands->OnTrigger(ID_FRAME_LAST, [this] { OnFrameLast(); });
     m_commands->OnTrigger(ID_FRAME_PLAY, [this] { OnFramePlay(); });
     m_commands->OnTrigger(ID_FRAME_STOP, [this] { OnFrameStop(); });
-    m_commands->OnTrigger(ID_CAMERA_RESET, [] { theEngine.ResetCamera(); });
+    m_commands->OnTrigger(ID_CAMERA_RESET, [] {
+        theEngine.ResetCamera();
+        theEngine.RequestRedraw();
+    });
     m_commands->OnTrigger(ID_SETTINGS, [this] { OnSettings(); });
     m_commands->OnTrigger(ID_APP_EXIT, [this] { close(); });
     m_commands->OnTrigger(ID_FILE_OPEN, [this] {
@@ -106,6 +110,13 @@ void CMainFrame::MakeActions() {
     });
     m_commands->OnTrigger(ID_SPEED_FASTER, [this] { m_view->OnSpeedFaster(); });
     m_commands->OnTrigger(ID_SPEED_SLOWER, [this] { m_view->OnSpeedSlower(); });
+
+    // What a command says goes with the next command.
+    m_commands->BeforeEachCommand([this] {
+        const QString idle = QString::fromUtf8(kIdlePrompt);
+        if (m_panes[0] && m_panes[0]->text() == m_restingPrompt) m_panes[0]->setText(idle);
+        m_restingPrompt = idle;
+    });
 
     const auto stopped = [this] { return m_workPane->IsPlaying() == 0; };
     for (int id : {ID_FRAME_FIRST, ID_FRAME_PREV, ID_FRAME_NEXT, ID_FRAME_LAST}) m_commands->OnUpdateEnable(id, stopped);
@@ -227,6 +238,8 @@ bool CMainFrame::OnCreate() {
 
     theEngine.m_pWorkPane = m_workPane;
     m_workPane->SetStopHandler([this] { OnFrameStop(); });
+    m_workPane->SetRefusalHandler(
+        [this](const QString& file, const QString& reason) { SetPrompt(file + QStringLiteral(": ") + reason); });
     m_workPane->SetRedrawTarget(m_view);
 
     CConfigDlg settings(EngineFolders(), nullptr);
@@ -305,6 +318,7 @@ QString CMainFrame::PaneText(int pane) const {
 }
 
 void CMainFrame::SetPrompt(const QString& text) {
+    m_restingPrompt = text;
     if (m_panes[0]) m_panes[0]->setText(text);
 }
 
@@ -316,6 +330,7 @@ void CMainFrame::SetOpenHandlers(std::function<void()> fileOpen, std::function<v
 
 void CMainFrame::SetRecentFiles(const QStringList& paths) {
     if (!m_fileMenu || !m_recentAnchor) return;
+    for (int i = 0; i < kRecentFileCount; ++i) m_commands->RemoveActions(ID_FILE_MRU_FILE1 + i);
     for (QAction* action : m_recentActions) {
         m_fileMenu->removeAction(action);
         delete action;
@@ -326,7 +341,10 @@ void CMainFrame::SetRecentFiles(const QStringList& paths) {
         auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(paths[i]), this);
         action->setObjectName(QString("recentFile%1").arg(i + 1));
         action->setStatusTip(QString::fromStdString(PromptOf(ID_FILE_MRU_FILE1 + i)));
-        QObject::connect(action, &QAction::triggered, this, [this, i] {
+        // A command like any other: the command states follow what it did
+        // (a model opened while playing releases Play at once).
+        m_commands->AddAction(ID_FILE_MRU_FILE1 + i, action);
+        m_commands->OnTrigger(ID_FILE_MRU_FILE1 + i, [this, i] {
             if (m_openRecent) m_openRecent(i);
         });
         m_fileMenu->insertAction(m_recentAnchor, action);
@@ -337,8 +355,8 @@ void CMainFrame::SetRecentFiles(const QStringList& paths) {
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        // An empty tip means the pointer left a command: back to the idle prompt.
-        if (m_panes[0]) m_panes[0]->setText(tip.isEmpty() ? QString::fromUtf8(kIdlePrompt) : tip);
+        // An empty tip means the pointer left a command: back to the resting text.
+        if (m_panes[0]) m_panes[0]->setText(tip.isEmpty() ? m_restingPrompt : tip);
         return true;
     }
     if (event->type() == EngineEventType(WM_FRAME_POSITION)) {

@@ -48,7 +48,9 @@ public:
 
     // The status panes' texts (0 prompt, 1 counter, 2 playback state).
     QString PaneText(int pane) const;
-    // Shows text in the prompt pane until the next prompt replaces it.
+    // Shows text in the prompt pane and keeps it there, between the
+    // prompts of the commands the pointer passes, until the next command
+    // runs: a reason stays readable after the click that caused it.
     void SetPrompt(const QString& text);
 
     // Where File > Open, the recent files and their commands go.
@@ -77,6 +79,7 @@ private:
     QMenu* m_fileMenu;
     QAction* m_recentAnchor;
     QList<QAction*> m_recentActions;
+    QString m_restingPrompt;  // what pane 0 shows when no command is under the pointer
     std::function<void()> m_fileOpen;
     std::function<void(int)> m_openRecent;
 };

@@ -2,18 +2,26 @@
 // row, the frame counter, the frame-step commands at the ends of a motion,
 // the command states and the View menu's toggles.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QStatusTipEvent>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
+#include <vector>
 
 #include "FrameFixture.h"
 #include "editor/AnvaraView.h"
 #include "editor/CommandStates.h"
 #include "editor/EngineClass.h"
+#include "editor/ItemHitTest.h"
 #include "editor/ListCtrlEx.h"
 #include "editor/MotionDlg.h"
 #include "editor/ScrollToolBar.h"
 #include "engine/Motion.h"
+#include "gl/NullDriver.h"
 #include "res/CommandIds.h"
 
 using namespace res;
@@ -29,6 +37,26 @@ protected:
     int Timer() { return m_frame->GetActiveView()->ArmedTimerInterval(); }
     QString State() { return m_frame->PaneText(2); }
     QString Counter() { return m_frame->PaneText(1); }
+
+    // Frames drawn while action runs and the event loop then delivers what
+    // it queued (a posted redraw request, the paint it asks for).
+    int FramesDrawnBy(const std::function<void()>& action) {
+        Settle();
+        std::vector<gl::GLCall> calls;
+        gl::RecordGLCalls(&calls);
+        action();
+        QTest::qWait(50);
+        gl::RecordGLCalls(nullptr);
+        int frames = 0;
+        for (const gl::GLCall& call : calls) frames += call.name == "glClear";
+        return frames;
+    }
+
+    // Runs what earlier steps left queued (paints, command-state updates),
+    // so that what follows is seen on its own.
+    static void Settle() {
+        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    }
 
     void StartPlaying() {
         LoadSample();
@@ -247,11 +275,82 @@ TEST_F(MainFrame, TheViewMenuHidesAndShowsTheBarsKeepingTheirContents) {
     EXPECT_EQ(m_frame->WorkPane()->GetMeshList()->topLevelItemCount(), rows);
 }
 
-TEST_F(MainFrame, CameraResetWaitsForTheNextPaint) {
+TEST_F(MainFrame, CameraResetRedrawsAtOnce) {
     LoadSample();
     theEngine.Zoom(500);
-    Command(ID_CAMERA_RESET);
+    EXPECT_GT(FramesDrawnBy([this] { Command(ID_CAMERA_RESET); }), 0);
     EXPECT_FLOAT_EQ(theEngine.m_camera.z, 5.0f);
+}
+
+// A recent file opened while playing is a command like the others: Play is
+// released and the step buttons come back at once, with nothing else run.
+TEST_F(MainFrame, ARecentFileOpenedWhilePlayingBringsTheCommandsUpToDate) {
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    m_frame->SetOpenHandlers(nullptr, [](int) { theEngine.LoadFile(SamplePath("hero.mby")); });
+    m_frame->SetRecentFiles({QString::fromStdString(SamplePath("hero.mby"))});
+    QAction* play = m_frame->Commands()->Action(ID_FRAME_PLAY);
+    QAction* next = m_frame->Commands()->Action(ID_FRAME_NEXT);
+    QAction* faster = m_frame->Commands()->Action(ID_SPEED_FASTER);
+    Settle();
+    ASSERT_TRUE(play->isChecked());
+    ASSERT_FALSE(next->isEnabled());
+
+    QAction* recent = m_frame->findChild<QAction*>("recentFile1");
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    QCoreApplication::processEvents();  // what the window's event loop does next
+    EXPECT_FALSE(play->isChecked());
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(faster->isEnabled());
+    EXPECT_EQ(State(), kPlaying) << "the timer runs on until Stop";
+}
+
+// Play, a step or the frame bar with a ticked motion that cannot be read:
+// nothing plays or moves, the reason stands in the prompt pane (also after
+// the pointer leaves the button), and goes with the next command.
+TEST_F(MainFrame, AMotionThatCannotBeReadSaysWhyAndNeverPlays) {
+    const std::string broken = m_folder.Write("broken.key", {1, 2, 3});
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Row rows[] = {
+        {"Play", [this] { Command(ID_FRAME_PLAY); }},
+        {"Next", [this] { Command(ID_FRAME_NEXT); }},
+        {"frame bar", [this] {
+             m_frame->KeyBar()->OnHScroll(1, 0);
+             Deliver();
+         }},
+    };
+    for (const Row& row : rows) {
+        LoadSample();
+        CMotionDlg* pane = m_frame->WorkPane();
+        pane->SetKeyFileChooser([&](QWidget*, const QString&) { return QStringList{QString::fromStdString(broken)}; });
+        pane->OnKeyAdd();
+        QTreeWidget* keys = pane->GetKeyList();
+        pane->OnSelchangeTab(3);
+        QTest::mouseClick(keys->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          CheckBoxRect(keys, keys->topLevelItem(0)).center());
+        Deliver();
+        const QString counter = Counter();
+
+        row.act();
+        EXPECT_EQ(Playing(), 0) << row.name;
+        EXPECT_EQ(Timer(), -1) << row.name;
+        EXPECT_EQ(State(), kStopped) << row.name;
+        EXPECT_TRUE(BarEnabled()) << row.name;
+        EXPECT_FALSE(CommandChecked(ID_FRAME_PLAY)) << row.name;
+        EXPECT_EQ(Counter(), counter) << row.name;
+        const QString prompt = m_frame->PaneText(0);
+        EXPECT_TRUE(prompt.startsWith("broken.key: ")) << row.name << ": " << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains("offset")) << prompt.toStdString();
+
+        QStatusTipEvent left{QString()};
+        QCoreApplication::sendEvent(m_frame.get(), &left);
+        EXPECT_EQ(m_frame->PaneText(0), prompt) << row.name << ": the reason outlives the pointer";
+        Command(ID_FRAME_STOP);
+        EXPECT_EQ(m_frame->PaneText(0), QString::fromUtf8("준비")) << row.name;
+    }
 }
 
 }  // namespace
