@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "controls/ImageButton.h"
+#include "platform/MessageBox.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
 #include "settings/DirDialog.h"
@@ -186,8 +187,41 @@ void CConfigDlg::UpdateData(bool saveAndValidate) {
     }
 }
 
+bool CConfigDlg::FoldersFit() {
+    const auto tooLong = [](const std::string& folder) { return folder.size() > kLongestFolderSetting; };
+    QWidget* offender = nullptr;
+    std::string folder;
+    if (tooLong(m_mbyPath)) {
+        offender = m_mbyEdit;
+        folder = m_mbyPath;
+    } else if (tooLong(m_keyPath)) {
+        offender = m_keyEdit;
+        folder = m_keyPath;
+    } else {
+        for (int i = 0; m_list && i < m_list->topLevelItemCount(); ++i) {
+            const std::string row = ToUtf8(m_list->topLevelItem(i)->text(0));
+            if (!tooLong(row)) continue;
+            offender = m_list;
+            folder = row;
+            m_list->setCurrentItem(m_list->topLevelItem(i));
+            break;
+        }
+    }
+    if (!offender) return true;
+    QString shown = FromUtf8(folder);
+    if (shown.size() > 60) shown = shown.left(60) + QStringLiteral("…");
+    const QString text = QStringLiteral("경로가 너무 깁니다. 경로는 %1바이트까지 저장할 수 있습니다 (이 경로는 %2바이트).\n%3")
+                             .arg(kLongestFolderSetting)
+                             .arg(folder.size())
+                             .arg(shown);
+    platform::ShowMessageBox(ToUtf8(text).c_str(), "환경설정", platform::MB_ICONWARNING);
+    offender->setFocus();
+    return false;
+}
+
 void CConfigDlg::OnOK() {
     UpdateData(true);
+    if (!FoldersFit()) return;
     SaveSettings();
     QDialog::accept();
 }
@@ -202,11 +236,12 @@ bool CConfigDlg::BrowseForFolder(const std::string& prompt, std::string* path) {
     return true;
 }
 
-// Pushing the fields back into both edits also drops any unconfirmed typing
-// in the other edit: the fields are what the dialog stands by.
+// The edits are taken into the fields before a chosen folder is pushed back
+// into both: what the user typed in the other edit is kept.
 void CConfigDlg::OnBrowseMby() {
     std::string path;
     if (!BrowseForFolder("MBY 폴더 선택!", &path)) return;
+    UpdateData(true);
     m_mbyPath = path;
     UpdateData(false);
 }
@@ -214,6 +249,7 @@ void CConfigDlg::OnBrowseMby() {
 void CConfigDlg::OnBrowseKey() {
     std::string path;
     if (!BrowseForFolder("Key 폴더 선택!", &path)) return;
+    UpdateData(true);
     m_keyPath = path;
     UpdateData(false);
 }
@@ -221,6 +257,7 @@ void CConfigDlg::OnBrowseKey() {
 void CConfigDlg::OnAddTga() {
     std::string path;
     if (!BrowseForFolder("TGA 폴더 선택!", &path)) return;
+    UpdateData(true);
     AppendRow(path);
     UpdateData(false);
 }

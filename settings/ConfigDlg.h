@@ -55,7 +55,8 @@ public:
 
 protected:
     virtual void OnInitDialog();
-    // Pulls the edits into the fields, saves, and closes with Accepted.
+    // Pulls the edits into the fields, saves, and closes with Accepted. A
+    // folder too long to be loaded again keeps the dialog open and says so.
     virtual void OnOK();
     void accept() override;
 
@@ -74,6 +75,9 @@ protected:
 private:
     void CreateControls();
     void AppendRow(const std::string& folder);
+    // False, with the user told and the offending field focused, when a
+    // folder is longer than the settings can load back.
+    bool FoldersFit();
 
     CFolderTargets m_engine;
     QLineEdit* m_mbyEdit = nullptr;

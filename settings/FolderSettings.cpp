@@ -11,7 +11,7 @@ namespace {
 
 const char kSettingsKey[] = "Software\\Taldo\\Anvara\\Settings";
 // Every value is read into a buffer of this size; a longer one fails to load.
-constexpr DWORD kValueBufferSize = 2048;
+constexpr DWORD kValueBufferSize = kLongestFolderSetting + 1;
 
 std::string TextureValueName(int index) {
     char name[32];

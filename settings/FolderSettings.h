@@ -9,9 +9,14 @@
 // end the load or the save where they happen, silently.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+// Each value is read back into a buffer of 2048 bytes with its terminating
+// zero: a longer folder would be stored, then stop the next load at itself.
+constexpr std::size_t kLongestFolderSetting = 2047;
 
 // The bridge's folder fields the settings load into and save from.
 struct CFolderTargets {

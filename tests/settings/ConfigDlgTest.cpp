@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "controls/ImageButton.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "settings/ConfigDlg.h"
 #include "settings/DirDialog.h"
@@ -202,19 +203,112 @@ private slots:
         QCOMPARE(Find<QTreeWidget>(&dialog, "tgaFolderList")->topLevelItemCount(), 0);
         QCOMPARE(dialog.prompts, std::vector<std::string>({"Key 폴더 선택!", "TGA 폴더 선택!"}));
 
-        // A successful browse puts the stored fields back into both edits,
-        // dropping typing in the other one that was never confirmed.
-        QTest::keyClicks(key, "/unconfirmed");
+        // Typing survives a browse that succeeds elsewhere; cancelling drops both.
+        QTest::keyClicks(key, "/typed");
         dialog.answers = {"/chosen"};
         QTest::mouseClick(Find<QPushButton>(&dialog, "browseMbyButton"), Qt::LeftButton);
         QCOMPARE(Find<QLineEdit>(&dialog, "mbyPathEdit")->text(), QString("/chosen"));
-        QCOMPARE(key->text(), QString("/k"));
+        QCOMPARE(key->text(), QString("/k/typed"));
 
         const std::string before = TempConfig::Read(config->File());
         QTest::mouseClick(Find<QPushButton>(&dialog, "cancelButton"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(TempConfig::Read(config->File()), before);
         QCOMPARE(Q(model), QString("/m"));  // from the dialog's load only
+    }
+
+    // Whatever was typed into an edit stays there when a browse or an add
+    // succeeds elsewhere, and is what the dialog then stores.
+    void typingIsKeptWhenABrowseSucceedsElsewhere_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("mby");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("model folder browsed") << "browseMbyButton" << "/chosen" << "/k/typed" << QStringList{};
+        QTest::newRow("motion folder browsed") << "browseKeyButton" << "/m/typed" << "/chosen" << QStringList{};
+        QTest::newRow("texture folder added") << "addTgaButton" << "/m/typed" << "/k/typed" << QStringList{"/chosen"};
+    }
+    void typingIsKeptWhenABrowseSucceedsElsewhere() {
+        QFETCH(QString, button);
+        QFETCH(QString, mby);
+        QFETCH(QString, key);
+        QFETCH(QStringList, rows);
+        StoreSettings({{"MBY", "/m"}, {"KEY", "/k"}});
+        ScriptedConfigDlg dialog(Engine());
+        dialog.show();
+        auto* mbyEdit = Find<QLineEdit>(&dialog, "mbyPathEdit");
+        auto* keyEdit = Find<QLineEdit>(&dialog, "keyPathEdit");
+        QTest::keyClicks(mbyEdit, "/typed");
+        QTest::keyClicks(keyEdit, "/typed");
+        dialog.answers = {"/chosen"};
+        QTest::mouseClick(Find<QPushButton>(&dialog, qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(mbyEdit->text(), mby);
+        QCOMPARE(keyEdit->text(), key);
+        QCOMPARE(Rows(Find<QTreeWidget>(&dialog, "tgaFolderList")), rows);
+        QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
+        QCOMPARE(Q(model), mby);
+        QCOMPARE(Q(motion), key);
+    }
+
+    // A folder the settings could not load back (its bytes and a zero must
+    // fit 2048) is refused with a message: the dialog stays open, nothing is
+    // stored, and the field in question has the focus. One byte less is
+    // stored and loads again, with the values after it.
+    void aFolderTooLongToLoadAgainIsRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("refused");
+        const QString bytes2047 = "/" + QString(2046, 'a');
+        const QString bytes2048 = "/" + QString(2047, 'a');
+        // 682 three-byte letters and a slash: 2047 bytes in 683 characters.
+        const QString korean2047 = "/" + QString(682, QChar(0xD55C));
+        QTest::newRow("model folder of 2048 bytes") << "mbyPathEdit" << bytes2048 << true;
+        QTest::newRow("motion folder of 2048 bytes") << "keyPathEdit" << bytes2048 << true;
+        QTest::newRow("texture folder of 2048 bytes") << "tgaFolderList" << bytes2048 << true;
+        QTest::newRow("Korean model folder of 2050 bytes") << "mbyPathEdit" << korean2047 + QChar(0xAE00) << true;
+        QTest::newRow("model folder of 2047 bytes") << "mbyPathEdit" << bytes2047 << false;
+        QTest::newRow("Korean model folder of 2047 bytes") << "mbyPathEdit" << korean2047 << false;
+        QTest::newRow("texture folder of 2047 bytes") << "tgaFolderList" << bytes2047 << false;
+    }
+    void aFolderTooLongToLoadAgainIsRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, folder);
+        QFETCH(bool, refused);
+        StoreSettings({{"MBY", "/m"}, {"KEY", "/k"}});
+        std::vector<std::string> boxes;
+        platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
+            boxes.push_back(text);
+            return platform::IDOK;
+        });
+        ScriptedConfigDlg dialog(Engine());
+        dialog.show();
+        if (field == "tgaFolderList") {
+            dialog.answers = {folder.toStdString(), "/after"};
+            QTest::mouseClick(Find<QPushButton>(&dialog, "addTgaButton"), Qt::LeftButton);
+            QTest::mouseClick(Find<QPushButton>(&dialog, "addTgaButton"), Qt::LeftButton);
+        } else {
+            Find<QLineEdit>(&dialog, qPrintable(field))->setText(folder);
+        }
+        const std::string before = TempConfig::Read(config->File());
+        QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
+        if (refused) {
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(boxes.size(), std::size_t(1));
+            QVERIFY2(QString::fromStdString(boxes[0]).contains(QString::number(folder.toUtf8().size())), boxes[0].c_str());
+            QCOMPARE(TempConfig::Read(config->File()), before);
+            QCOMPARE(dialog.focusWidget(), dialog.findChild<QWidget*>(field));
+            return;
+        }
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(boxes.empty());
+        SetRegistryFile(config->File());
+        std::string storedModel, storedMotion;
+        std::vector<std::string> storedTextures;
+        LoadFolderSettings({&storedModel, &storedMotion, &storedTextures}, nullptr);
+        if (field == "mbyPathEdit") QCOMPARE(Q(storedModel), folder);
+        QCOMPARE(Q(storedMotion), QString("/k"));
+        if (field == "tgaFolderList")
+            QCOMPARE(storedTextures, std::vector<std::string>({folder.toStdString(), "/after"}));
     }
 
     void aFirstRunShowsEmptyFieldsAndConfirmingStoresThem() {
