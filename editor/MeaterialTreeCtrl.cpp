@@ -146,4 +146,5 @@ void CMeaterialTreeCtrl::OnBlendCommand(int id) {
     if (!res::BlendValueOf(id, &value)) return;
     if (theEngine.m_pEditedBlendFactor) *theEngine.m_pEditedBlendFactor = value;
     if (m_currentItem) SetItemText(m_currentItem, QString::fromUtf8(CEngineClass::BlendFactorName(value)));
+    if (theEngine.m_pEditedBlendFactor) emit blendFactorEdited();
 }

@@ -133,6 +133,7 @@ CMotionDlg::CMotionDlg(QWidget* parent)
     connect(m_keyList, &QWidget::customContextMenuRequested, this, &CMotionDlg::OnRClickKeyList);
     m_materialTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_materialTree, &QWidget::customContextMenuRequested, this, &CMotionDlg::OnRClickMaterialTree);
+    connect(m_materialTree, &CMeaterialTreeCtrl::blendFactorEdited, this, &CMotionDlg::RequestRedraw);
     m_materialTree->viewport()->installEventFilter(this);
     m_meshList->viewport()->installEventFilter(this);
     m_keyList->viewport()->installEventFilter(this);

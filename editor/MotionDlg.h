@@ -96,13 +96,15 @@ public:
     void OnClickKeyList(const QPoint& pos);
     // A left click at pos (viewport coordinates) of the material tree. Only
     // a click on a row's icon or text counts: a switch row ("Alpha",
-    // "Chrome mapping", "Blend Func") flips its switch and its image; other
-    // rows do nothing. The view shows it at its next repaint.
+    // "Chrome mapping", "Blend Func") flips its switch and its image and
+    // requests a redraw; other rows do nothing.
     void OnClickMaterialTree(const QPoint& pos);
     // A right click at pos of the material tree, on a row's icon or text:
     // the shininess row runs the shininess dialog, the texture row the
     // texture dialog, a factor row its "SRC" or "DST" menu, a colour row the
-    // tree's colour popup; other rows do nothing.
+    // tree's colour popup; other rows do nothing. A value accepted in a
+    // dialog or chosen in a menu requests a redraw; a colour draws the view
+    // itself.
     void OnRClickMaterialTree(const QPoint& pos);
 
     // The key list's menu for a right-click at pos: "Key Add" and "Key

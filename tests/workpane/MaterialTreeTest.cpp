@@ -1,7 +1,8 @@
 // The material tree as the user edits it: its rows after a load, switch
-// clicks, the shininess dialog, the blend menus with their check marks, the
-// colour popup, textures replaced and given, and the mesh list's colours.
-// Clicks land on the style's own icon and text rectangles.
+// clicks, the redraws edits ask for, the shininess dialog, the blend menus
+// with their check marks, the colour popup, textures replaced and given, and
+// the mesh list's colours. Clicks land on the style's own icon and text
+// rectangles.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,108 @@ TEST_F(MaterialTree, LeftClicksOnOtherRowsChangeNothing) {
     EXPECT_EQ(shirt->blendDst, 0u);
     EXPECT_EQ(shirt->alphaTest | shirt->chrome | shirt->blend, 0);
     EXPECT_FALSE(m_tree->ColourPopup() && m_tree->ColourPopup()->IsOpen());
+}
+
+// Every edit the view draws asks it to draw at once; a dismissed menu, a
+// cancelled dialog and a click beside the switches ask nothing.
+TEST_F(MaterialTree, EditsTheViewDrawsRequestARedrawAtOnce) {
+    m_folder.Write("shared.tga", writers::WriteTga(fixtures::Image(16, 24)));
+    TempFolder elsewhere;
+    elsewhere.Write("New.tga", writers::WriteTga(fixtures::Image(32, 32)));
+    LoadFixture(SharedTexture());
+    Expand();
+    auto menuChooses = [this](int command) { m_tree->SetMenuStep([command](QMenu&, const QPoint&) { return command; }); };
+    auto shininessEnds = [this](const char* text, bool accept) {
+        m_pane->SetShininessStep([text, accept](CShininessDlg& dialog) {
+            dialog.Edit()->setText(text);
+            (accept ? dialog.OkButton() : dialog.CancelButton())->click();
+            return dialog.result();
+        });
+    };
+    auto textureIs = [this](const std::string& path) {
+        m_pane->SetTextureFileChooser([path](QWidget*, const QString&) { return QString::fromStdString(path); });
+    };
+    const std::string newImage = elsewhere.Path() + "/New.tga";
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        int redraws;
+    };
+    const Case cases[] = {
+        {"Alpha, clicked on its icon", [&] { LeftClick(IconAt(SwitchRow(0, ALPHA))); }, 1},
+        {"Chrome mapping, clicked on its text", [&] { LeftClick(TextAt(SwitchRow(0, CHROME))); }, 1},
+        {"Blend Func", [&] { LeftClick(IconAt(SwitchRow(1, BLEND))); }, 1},
+        {"a SRC entry chosen",
+         [&] {
+             menuChooses(32794);
+             RightClick(IconAt(FactorRow(0, true)));
+         },
+         1},
+        {"a DST entry chosen",
+         [&] {
+             menuChooses(32803);
+             RightClick(TextAt(FactorRow(0, false)));
+         },
+         1},
+        {"a blend menu dismissed",
+         [&] {
+             menuChooses(0);
+             RightClick(IconAt(FactorRow(0, false)));
+         },
+         0},
+        {"a shininess accepted",
+         [&] {
+             shininessEnds("64", true);
+             RightClick(IconAt(Row(0, SHININESS)));
+         },
+         1},
+        {"the shininess dialog cancelled",
+         [&] {
+             shininessEnds("5", false);
+             RightClick(IconAt(Row(0, SHININESS)));
+         },
+         0},
+        {"a texture replaced",
+         [&] {
+             textureIs(newImage);
+             RightClick(IconAt(Row(0, TEXTURE)));
+         },
+         1},
+        {"the texture dialog cancelled",
+         [&] {
+             textureIs("");
+             RightClick(IconAt(Row(1, TEXTURE)));
+         },
+         0},
+        {"a texture given to the untextured material",
+         [&] {
+             textureIs(newImage);
+             RightClick(IconAt(Row(2, TEXTURE)));
+         },
+         1},
+        {"left clicks on rows that are not switches",
+         [&] {
+             LeftClick(TextAt(MaterialRow(0)));
+             for (int child : {AMBIENT, SHININESS, TEXTURE}) LeftClick(IconAt(Row(0, child)));
+             for (bool source : {true, false}) LeftClick(IconAt(FactorRow(0, source)));
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        const int before = m_view.Count();
+        c.edit();
+        EXPECT_EQ(m_view.Count() - before, c.redraws) << c.what;
+    }
+    // The edits reached the materials.
+    CMaterial* a = Materials().At(0);
+    EXPECT_EQ(a->alphaTest, 1);
+    EXPECT_EQ(a->chrome, 1);
+    EXPECT_EQ(Materials().At(1)->blend, 1);
+    EXPECT_EQ(a->blendSrc, 771u);
+    EXPECT_EQ(a->blendDst, 771u);
+    EXPECT_EQ(a->shininess, 64.0f);
+    EXPECT_STREQ(a->texture->name, "New");
+    ASSERT_NE(Materials().At(2)->texture, nullptr);
 }
 
 TEST_F(MaterialTree, ShininessDialogRefusesOutOfRangeAndTextThenAccepts) {
