@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 #include "EngineClass.h"
 #include "EngineMessages.h"
@@ -92,7 +93,8 @@ CMotionDlg::CMotionDlg(QWidget* parent)
       m_chooseTextureFile(RunTextureFileDialog),
       m_runShininess(RunShininessDialog),
       m_pressedMeshBox(nullptr),
-      m_pressedKeyBox(nullptr) {
+      m_pressedKeyBox(nullptr),
+      m_materialDoubleClicked(false) {
     Name(this, "workPane", "Work pane");
     Name(m_tab, "tabs", "Work pane tabs");
     Name(m_preview, "preview", "PreView");
@@ -410,17 +412,29 @@ bool CMotionDlg::FilterListMouse(QTreeWidget* list, QEvent* event) {
     return false;
 }
 
+void CMotionDlg::FilterMaterialMouse(QEvent* event) {
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: m_materialDoubleClicked = false; break;
+        // Widgets get no press for a double-click's second click, only this.
+        case QEvent::MouseButtonDblClick: m_materialDoubleClicked = true; break;
+        case QEvent::MouseButtonRelease:
+            if (!std::exchange(m_materialDoubleClicked, false)) OnClickMaterialTree(mouse->position().toPoint());
+            break;
+        default: break;
+    }
+}
+
 bool CMotionDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
             if (watched == m_meshList->viewport()) return FilterListMouse(m_meshList, event);
-            // The tree selects and expands as usual; the click is seen as it ends.
-            if (watched == m_materialTree->viewport() && event->type() == QEvent::MouseButtonRelease &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                OnClickMaterialTree(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (watched == m_keyList->viewport()) return FilterListMouse(m_keyList, event);
+            // The tree selects and expands as usual; the click is seen as it ends.
+            if (watched == m_materialTree->viewport()) FilterMaterialMouse(event);
             break;
         case QEvent::KeyPress:
             if (watched == m_keyList && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {

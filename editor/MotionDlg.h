@@ -97,7 +97,7 @@ public:
     // A left click at pos (viewport coordinates) of the material tree. Only
     // a click on a row's icon or text counts: a switch row ("Alpha",
     // "Chrome mapping", "Blend Func") flips its switch and its image and
-    // requests a redraw; other rows do nothing.
+    // requests a redraw; other rows do nothing. A double-click is one click.
     void OnClickMaterialTree(const QPoint& pos);
     // A right click at pos of the material tree, on a row's icon or text:
     // the shininess row runs the shininess dialog, the texture row the
@@ -138,6 +138,9 @@ private:
     // Shows the check-box clicks of a list to its handler; true when the
     // event is used up.
     bool FilterListMouse(QTreeWidget* list, QEvent* event);
+    // Shows the material tree's left clicks to OnClickMaterialTree, a
+    // double-click as one click; the tree still selects and expands.
+    void FilterMaterialMouse(QEvent* event);
 
     int m_playing;                          // nonzero while a motion plays
     QVector<QIcon> m_imageList;             // the trees' images
@@ -158,4 +161,7 @@ private:
     // the press was elsewhere.
     QTreeWidgetItem* m_pressedMeshBox;
     QTreeWidgetItem* m_pressedKeyBox;
+    // Set by a double-click on the material tree: the release that follows
+    // ends a click that was counted already.
+    bool m_materialDoubleClicked;
 };

@@ -1,8 +1,8 @@
 // The material tree as the user edits it: its rows after a load, switch
-// clicks, the redraws edits ask for, the shininess dialog, the blend menus
-// with their check marks, the colour popup, textures replaced and given, and
-// the mesh list's colours. Clicks land on the style's own icon and text
-// rectangles.
+// clicks and double-clicks, the redraws edits ask for, the shininess
+// dialog, the blend menus with their check marks, the colour popup, textures
+// replaced and given, and the mesh list's colours. Clicks land on the
+// style's own icon and text rectangles.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -366,6 +366,67 @@ TEST_F(MaterialTree, EditsTheViewDrawsRequestARedrawAtOnce) {
     EXPECT_EQ(a->shininess, 64.0f);
     EXPECT_STREQ(a->texture->name, "New");
     ASSERT_NE(Materials().At(2)->texture, nullptr);
+}
+
+// One double-click is one click on the row: a switch flips once, and a
+// parent row still opens or closes.
+TEST_F(MaterialTree, ADoubleClickOnASwitchFlipsItOnce) {
+    LoadSample();
+    CMaterial* shirt = Materials().At(2);
+    struct Case {
+        const char* what;
+        int which;
+        bool onIcon;
+        unsigned char* flag;
+    };
+    const Case cases[] = {
+        {"Alpha, on its icon", ALPHA, true, &shirt->alphaTest},
+        {"Chrome mapping, on its text", CHROME, false, &shirt->chrome},
+        {"Blend Func, a parent row, on its text", BLEND, false, &shirt->blend},
+        {"Blend Func again, on its icon", BLEND, true, &shirt->blend},
+    };
+    for (const Case& c : cases) {
+        Expand();
+        QTreeWidgetItem* row = SwitchRow(2, c.which);
+        const QPoint at = c.onIcon ? IconAt(row) : TextAt(row);
+        const unsigned char before = *c.flag;
+        const bool expanded = row->isExpanded();
+        const int redraws = m_view.Count();
+        DoubleClick(m_tree, at);
+        EXPECT_EQ(int{*c.flag}, before ? 0 : 1) << c.what;
+        EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(row), *c.flag ? IMAGE_SWITCH_ON : IMAGE_SWITCH_OFF) << c.what;
+        EXPECT_EQ(m_view.Count() - redraws, 1) << c.what;
+        EXPECT_EQ(row->isExpanded(), row->childCount() > 0 ? !expanded : expanded) << c.what;
+    }
+    // A single click afterwards is one flip again.
+    LeftClick(IconAt(SwitchRow(2, ALPHA)));
+    EXPECT_EQ(shirt->alphaTest, 0);
+}
+
+TEST_F(MaterialTree, ADoubleClickBesideTheSwitchesEditsNothing) {
+    LoadSample();
+    Expand();
+    CMaterial* shirt = Materials().At(2);
+    const float shininess = shirt->shininess;
+    const float diffuse = shirt->diffuse[0];
+    for (QTreeWidgetItem* row : {Row(2, DIFFUSE), Row(2, SHININESS), Row(2, TEXTURE), FactorRow(2, true)}) {
+        DoubleClick(m_tree, IconAt(row));
+        DoubleClick(m_tree, TextAt(row));
+    }
+    EXPECT_EQ(shirt->shininess, shininess);
+    EXPECT_EQ(shirt->diffuse[0], diffuse);
+    EXPECT_EQ(shirt->blendSrc, 0u);
+    EXPECT_EQ(shirt->alphaTest | shirt->chrome | shirt->blend, 0);
+    EXPECT_FALSE(m_tree->ColourPopup() && m_tree->ColourPopup()->IsOpen());
+    EXPECT_EQ(m_view.Count(), 0);
+    // The material row still opens and closes on a double-click.
+    QTreeWidgetItem* material = MaterialRow(2);
+    ASSERT_TRUE(material->isExpanded());
+    DoubleClick(m_tree, TextAt(material));
+    EXPECT_FALSE(material->isExpanded());
+    DoubleClick(m_tree, TextAt(material));
+    EXPECT_TRUE(material->isExpanded());
+    EXPECT_EQ(shirt->alphaTest | shirt->chrome | shirt->blend, 0);
 }
 
 TEST_F(MaterialTree, ShininessDialogRefusesOutOfRangeAndTextThenAccepts) {

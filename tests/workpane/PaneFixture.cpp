@@ -50,6 +50,12 @@ void PaneTest::Click(QTreeWidget* list, const QPoint& pos, Qt::KeyboardModifiers
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, pos);
 }
 
+void PaneTest::DoubleClick(QTreeWidget* list, const QPoint& pos) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+}
+
 QPoint PaneTest::BoxOf(QTreeWidget* list, int row) {
     const QRect box = CheckBoxRect(list, list->topLevelItem(row));
     EXPECT_FALSE(box.isEmpty()) << "row " << row << " has no check box";
