@@ -138,6 +138,8 @@ CMotionDlg::CMotionDlg(QWidget* parent)
     connect(m_materialTree, &CMeaterialTreeCtrl::blendFactorEdited, this, &CMotionDlg::RequestRedraw);
     m_materialTree->viewport()->installEventFilter(this);
     m_meshList->viewport()->installEventFilter(this);
+    m_meshList->installEventFilter(this);
+    connect(m_meshList, &QTreeWidget::itemChanged, this, &CMotionDlg::OnMeshRowChanged);
     m_keyList->viewport()->installEventFilter(this);
     m_keyList->installEventFilter(this);
 
@@ -200,6 +202,7 @@ void CMotionDlg::ResetMeshList() {
 
 void CMotionDlg::AddMeshRow(int row, const std::string& name, COLORREF swatch, CMesh* mesh) {
     QTreeWidgetItem* item = m_meshList->AddColourItem(row, QString::fromStdString(name), swatch);
+    QSignalBlocker blocker(m_meshList);
     CListCtrlEx::SetItemData(item, mesh);
 }
 
@@ -250,26 +253,39 @@ void CMotionDlg::OnClickMeshList(const QPoint& pos) {
         m_meshList->OpenColourPopup(m_meshList->indexOfTopLevelItem(clicked), pos);
         return;
     }
-    if (part != ItemPart::CheckBox) return;
+    if (part == ItemPart::CheckBox) SetMeshBoxes(clicked, clicked->checkState(0) != Qt::Checked);
+}
 
-    const bool ticked = clicked->checkState(0) != Qt::Checked;
-    auto show = [ticked](QTreeWidgetItem* row) {
-        if (auto* mesh = static_cast<CMesh*>(CListCtrlEx::ItemData(row))) theEngine.SetMeshVisible(mesh, ticked);
+void CMotionDlg::OnSpaceMeshList() {
+    QTreeWidgetItem* focused = m_meshList->currentItem();
+    if (focused) SetMeshBoxes(focused, focused->checkState(0) != Qt::Checked);
+}
+
+void CMotionDlg::SetMeshBoxes(QTreeWidgetItem* row, bool ticked) {
+    auto show = [ticked](QTreeWidgetItem* item) {
+        SetTicked(item, ticked);
+        if (auto* mesh = static_cast<CMesh*>(CListCtrlEx::ItemData(item))) theEngine.SetMeshVisible(mesh, ticked);
     };
     QSignalBlocker blocker(m_meshList);
-    if (clicked->isSelected()) {
-        for (int row = 0; row < m_meshList->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = m_meshList->topLevelItem(row);
-            if (!item->isSelected()) continue;
-            if (item != clicked) SetTicked(item, ticked);
-            show(item);
-        }
+    if (row->isSelected()) {
+        for (int index = 0; index < m_meshList->topLevelItemCount(); ++index)
+            if (m_meshList->topLevelItem(index)->isSelected()) show(m_meshList->topLevelItem(index));
     } else {
-        show(clicked);
-        m_meshList->setCurrentItem(clicked, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        show(row);
+        m_meshList->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    SetTicked(clicked, ticked);
     RequestRedraw();
+}
+
+void CMotionDlg::OnMeshRowChanged(QTreeWidgetItem* row, int column) {
+    // The pane writes with the list's signals blocked, so the view changed
+    // this row itself: a box ticked by the style or an assistive tool. Its
+    // mesh, and the selection's, follow as after a click. A change that
+    // leaves box and mesh agreeing asks nothing.
+    auto* mesh = static_cast<CMesh*>(CListCtrlEx::ItemData(row));
+    const bool ticked = row->checkState(0) == Qt::Checked;
+    if (column != 0 || !mesh || (mesh->visible != 0) == ticked) return;
+    SetMeshBoxes(row, ticked);
 }
 
 void CMotionDlg::OnClickKeyList(const QPoint& pos) {
@@ -397,19 +413,17 @@ bool CMotionDlg::FilterListMouse(QTreeWidget* list, QEvent* event) {
         return pressedBox != nullptr;
     }
     // A release: a click counts on the box it went down on.
-    QTreeWidgetItem* pressed = pressedBox;
-    pressedBox = nullptr;
-    if (pressed) {
-        if (part == ItemPart::CheckBox && item == pressed) {
-            if (list == m_meshList)
-                OnClickMeshList(pos);
-            else
-                OnClickKeyList(pos);
-        }
-        return true;
+    QTreeWidgetItem* pressed = std::exchange(pressedBox, nullptr);
+    if (item && part == ItemPart::CheckBox && item == pressed) {
+        if (list == m_meshList)
+            OnClickMeshList(pos);
+        else
+            OnClickKeyList(pos);
     }
-    if (list == m_meshList && part == ItemPart::Icon) OnClickMeshList(pos);
-    return false;
+    if (!pressed && list == m_meshList && part == ItemPart::Icon) OnClickMeshList(pos);
+    // A release on a box is never the view's: it would tick the box itself
+    // after a press elsewhere on the row, past the pane's rule.
+    return pressed || part == ItemPart::CheckBox;
 }
 
 void CMotionDlg::FilterMaterialMouse(QEvent* event) {
@@ -436,12 +450,20 @@ bool CMotionDlg::eventFilter(QObject* watched, QEvent* event) {
             // The tree selects and expands as usual; the click is seen as it ends.
             if (watched == m_materialTree->viewport()) FilterMaterialMouse(event);
             break;
-        case QEvent::KeyPress:
-            if (watched == m_keyList && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (watched == m_keyList && key == Qt::Key_Delete) {
                 OnKeyDelete();
                 return true;
             }
+            // The view's own toggle would flip the box alone, leaving its
+            // mesh and the other selected rows behind.
+            if (watched == m_meshList && (key == Qt::Key_Space || key == Qt::Key_Select) && m_meshList->currentItem()) {
+                OnSpaceMeshList();
+                return true;
+            }
             break;
+        }
         default: break;
     }
     return QWidget::eventFilter(watched, event);

@@ -85,11 +85,15 @@ public:
     int AddSwatch(int listKind, COLORREF colour, int index) override;
 
     // A click released at pos (viewport coordinates) of the mesh list. On a
-    // row's box: the row's mesh shows or hides, and with it every other
-    // selected row's when the row is selected; else the row becomes the only
-    // selected one. The row's own box flips. On a row's swatch: the colour
-    // popup opens. Elsewhere: nothing.
+    // row's box: the box flips, and the row's mesh shows or hides with it;
+    // when the row is selected every selected row's box and mesh take the
+    // same state, else the row becomes the only selected one. A redraw is
+    // requested. On a row's swatch: the colour popup opens. Elsewhere:
+    // nothing.
     void OnClickMeshList(const QPoint& pos);
+    // Space (or Select) on the mesh list: the focused row's box flips as a
+    // click on it would. Nothing without a focused row.
+    void OnSpaceMeshList();
     // A click released at pos of the key list. Only a click on a box counts:
     // every other box is unticked, the bridge's motion is marked not loaded,
     // playback stops when the click ticks the box, and the box flips.
@@ -135,6 +139,13 @@ private:
     void EditShininess(QTreeWidgetItem* item);
     void EditTexture(QTreeWidgetItem* item);
     void RequestRedraw();
+    // The mesh list's box rule: row's box and mesh take ticked, and so do
+    // every selected row's when row is selected; else row becomes the only
+    // selected row. Then a redraw is requested.
+    void SetMeshBoxes(QTreeWidgetItem* row, bool ticked);
+    // A mesh row's data changed through the view itself rather than the
+    // pane (which writes with the list's signals blocked).
+    void OnMeshRowChanged(QTreeWidgetItem* row, int column);
     // Shows the check-box clicks of a list to its handler; true when the
     // event is used up.
     bool FilterListMouse(QTreeWidget* list, QEvent* event);

@@ -56,6 +56,11 @@ void PaneTest::DoubleClick(QTreeWidget* list, const QPoint& pos) {
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
 }
 
+void PaneTest::PressAndRelease(QTreeWidget* list, const QPoint& from, const QPoint& to) {
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
 QPoint PaneTest::BoxOf(QTreeWidget* list, int row) {
     const QRect box = CheckBoxRect(list, list->topLevelItem(row));
     EXPECT_FALSE(box.isEmpty()) << "row " << row << " has no check box";

@@ -46,6 +46,8 @@ protected:
     // press, release, double-click, release (the second press is not
     // delivered).
     static void DoubleClick(QTreeWidget* list, const QPoint& pos);
+    // The button pressed at from and released at to.
+    static void PressAndRelease(QTreeWidget* list, const QPoint& from, const QPoint& to);
     // The centres of row's check box and swatch, from the style.
     static QPoint BoxOf(QTreeWidget* list, int row);
     static QPoint SwatchOf(QTreeWidget* list, int row);
