@@ -94,6 +94,7 @@ CMotionDlg::CMotionDlg(QWidget* parent)
       m_runShininess(RunShininessDialog),
       m_pressedMeshBox(nullptr),
       m_pressedKeyBox(nullptr),
+      m_pressedMeshSwatch(nullptr),
       m_materialDoubleClicked(false) {
     Name(this, "workPane", "Work pane");
     Name(m_tab, "tabs", "Work pane tabs");
@@ -193,6 +194,7 @@ void* CMotionDlg::FirstRootNodeItem() { return m_nodeTree->topLevelItem(0); }
 
 void CMotionDlg::ResetMeshList() {
     m_pressedMeshBox = nullptr;
+    m_pressedMeshSwatch = nullptr;
     {
         QSignalBlocker blocker(m_meshList);
         m_meshList->clear();
@@ -249,11 +251,18 @@ void CMotionDlg::OnClickMeshList(const QPoint& pos) {
     ItemPart part;
     QTreeWidgetItem* clicked = HitTestItem(m_meshList, pos, &part);
     if (!clicked) return;
-    if (part == ItemPart::Icon) {
-        m_meshList->OpenColourPopup(m_meshList->indexOfTopLevelItem(clicked), pos);
+    if (part == ItemPart::CheckBox) {
+        SetMeshBoxes(clicked, clicked->checkState(0) != Qt::Checked);
         return;
     }
-    if (part == ItemPart::CheckBox) SetMeshBoxes(clicked, clicked->checkState(0) != Qt::Checked);
+    if (part != ItemPart::Icon) return;
+    // The colour goes to the rows selected when it is chosen, so the
+    // selection follows the box's rule: kept on a selected row.
+    if (!clicked->isSelected()) {
+        QSignalBlocker blocker(m_meshList);
+        m_meshList->setCurrentItem(clicked, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    m_meshList->OpenColourPopup(m_meshList->indexOfTopLevelItem(clicked), pos);
 }
 
 void CMotionDlg::OnSpaceMeshList() {
@@ -404,26 +413,30 @@ bool CMotionDlg::FilterListMouse(QTreeWidget* list, QEvent* event) {
     const QPoint pos = mouse->position().toPoint();
     ItemPart part;
     QTreeWidgetItem* item = HitTestItem(list, pos, &part);
-    QTreeWidgetItem*& pressedBox = list == m_meshList ? m_pressedMeshBox : m_pressedKeyBox;
+    const bool meshList = list == m_meshList;
+    QTreeWidgetItem*& pressedBox = meshList ? m_pressedMeshBox : m_pressedKeyBox;
 
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         // The pane flips the box itself; the view must not, nor change the
-        // selection, which the mesh list's rule reads.
+        // selection, which the box's rule reads and the swatch's colour goes to.
         pressedBox = part == ItemPart::CheckBox ? item : nullptr;
-        return pressedBox != nullptr;
+        if (meshList) m_pressedMeshSwatch = part == ItemPart::Icon ? item : nullptr;
+        return pressedBox || (meshList && m_pressedMeshSwatch);
     }
-    // A release: a click counts on the box it went down on.
+    // A release: a click counts on the box or swatch it went down on.
     QTreeWidgetItem* pressed = std::exchange(pressedBox, nullptr);
-    if (item && part == ItemPart::CheckBox && item == pressed) {
-        if (list == m_meshList)
+    QTreeWidgetItem* pressedSwatch = meshList ? std::exchange(m_pressedMeshSwatch, nullptr) : nullptr;
+    const bool click = item && ((part == ItemPart::CheckBox && item == pressed) ||
+                                (part == ItemPart::Icon && item == pressedSwatch));
+    if (click) {
+        if (meshList)
             OnClickMeshList(pos);
         else
             OnClickKeyList(pos);
     }
-    if (!pressed && list == m_meshList && part == ItemPart::Icon) OnClickMeshList(pos);
     // A release on a box is never the view's: it would tick the box itself
     // after a press elsewhere on the row, past the pane's rule.
-    return pressed || part == ItemPart::CheckBox;
+    return click || pressed || pressedSwatch || part == ItemPart::CheckBox;
 }
 
 void CMotionDlg::FilterMaterialMouse(QEvent* event) {

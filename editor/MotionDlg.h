@@ -88,8 +88,9 @@ public:
     // row's box: the box flips, and the row's mesh shows or hides with it;
     // when the row is selected every selected row's box and mesh take the
     // same state, else the row becomes the only selected one. A redraw is
-    // requested. On a row's swatch: the colour popup opens. Elsewhere:
-    // nothing.
+    // requested. On a row's swatch: the colour popup opens for the selected
+    // rows, which stay selected when the row is one of them, else the row
+    // becomes the only selected one. Elsewhere: nothing.
     void OnClickMeshList(const QPoint& pos);
     // Space (or Select) on the mesh list: the focused row's box flips as a
     // click on it would. Nothing without a focused row.
@@ -146,8 +147,8 @@ private:
     // A mesh row's data changed through the view itself rather than the
     // pane (which writes with the list's signals blocked).
     void OnMeshRowChanged(QTreeWidgetItem* row, int column);
-    // Shows the check-box clicks of a list to its handler; true when the
-    // event is used up.
+    // Shows the clicks on a list's boxes (and the mesh list's swatches) to
+    // its handler; true when the event is used up.
     bool FilterListMouse(QTreeWidget* list, QEvent* event);
     // Shows the material tree's left clicks to OnClickMaterialTree, a
     // double-click as one click; the tree still selects and expands.
@@ -168,10 +169,12 @@ private:
     KeyFileChooser m_chooseKeyFiles;
     TextureFileChooser m_chooseTextureFile;
     ShininessStep m_runShininess;
-    // The row whose box the left button went down on, per list; null when
-    // the press was elsewhere.
+    // The row whose box the left button went down on, per list, and the
+    // mesh row whose swatch it went down on; null when the press was
+    // elsewhere.
     QTreeWidgetItem* m_pressedMeshBox;
     QTreeWidgetItem* m_pressedKeyBox;
+    QTreeWidgetItem* m_pressedMeshSwatch;
     // Set by a double-click on the material tree: the release that follows
     // ends a click that was counted already.
     bool m_materialDoubleClicked;

@@ -1,8 +1,8 @@
 // The material tree as the user edits it: its rows after a load, switch
 // clicks and double-clicks, the redraws edits ask for, the shininess
 // dialog, the blend menus with their check marks, the colour popup, textures
-// replaced and given, and the mesh list's colours. Clicks land on the
-// style's own icon and text rectangles.
+// replaced and given, and the mesh list's colours (swatch clicks and the
+// selection). Clicks land on the style's own icon and text rectangles.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -779,6 +779,45 @@ TEST_F(MeshColours, TheChosenColourGoesToEverySelectedRow) {
         // The list's popup deletes itself once it has reported.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watched.isNull());
+    }
+}
+
+// A swatch click is a box click for the selection: on a selected row it
+// keeps every selected row, which all take the colour; on any other row
+// that row becomes the only selected one.
+TEST_F(MeshColours, ASwatchClickKeepsTheSelectionForTheColour) {
+    const struct {
+        const char* what;
+        std::vector<int> selected;
+        int clicked;
+        std::vector<int> coloured;
+    } cases[] = {
+        {"a selected row among several", {0, 2}, 2, {0, 2}},
+        {"an unselected row", {0, 2}, 1, {1}},
+        {"nothing selected", {}, 0, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadFixture(fixtures::Assorted());
+        CListCtrlEx* list = m_pane->GetMeshList();
+        list->clearSelection();
+        for (int row : c.selected) list->topLevelItem(row)->setSelected(true);
+        const int redraws = m_view.Count();
+        Click(list, SwatchOf(list, c.clicked));
+        std::vector<int> selected;
+        for (int row = 0; row < 3; ++row)
+            if (list->topLevelItem(row)->isSelected()) selected.push_back(row);
+        EXPECT_EQ(selected, c.coloured);
+        ChooseRed(list->findChild<CColourPopup*>());
+        for (int row = 0; row < 3; ++row) {
+            const bool chosen = std::find(c.coloured.begin(), c.coloured.end(), row) != c.coloured.end();
+            EXPECT_EQ(theEngine.m_model.meshes[row].colour[1], chosen ? 0.0f : 1.0f) << "row " << row;
+            EXPECT_EQ(IconPixel(list->topLevelItem(row)->icon(0)), chosen ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
+            EXPECT_EQ(theEngine.m_model.meshes[row].visible, 0);
+            EXPECT_EQ(list->topLevelItem(row)->checkState(0), Qt::Unchecked);
+        }
+        EXPECT_EQ(m_view.Count(), redraws);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
