@@ -121,6 +121,9 @@ CMotionDlg::CMotionDlg(QWidget* parent)
     m_nodeTree->setColumnCount(1);
     m_nodeTree->setHeaderHidden(true);
     m_nodeTree->setIconSize(QSize(16, 16));
+    // Skeletons nest deep: the tree scrolls sideways rather than cut names off.
+    m_nodeTree->header()->setStretchLastSection(false);
+    m_nodeTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_materialTree->SetImageList(&m_imageList);
 
     MakeReportList(m_keyList);
@@ -401,7 +404,7 @@ void CMotionDlg::OnSize(int cx, int cy) {
     m_keyList->setGeometry(0, 20, cx, below);
     m_materialTree->setGeometry(0, 20, cx, below);
     m_nodeTree->setGeometry(0, 20, cx, below);
-    m_meshList->setColumnWidth(0, cx);
+    // The mesh list's column follows its viewport by itself (CListCtrlEx).
     m_keyList->setColumnWidth(0, cx);
 }
 

@@ -61,6 +61,11 @@ void PaneTest::PressAndRelease(QTreeWidget* list, const QPoint& from, const QPoi
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
 }
 
+void PaneTest::Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 QPoint PaneTest::BoxOf(QTreeWidget* list, int row) {
     const QRect box = CheckBoxRect(list, list->topLevelItem(row));
     EXPECT_FALSE(box.isEmpty()) << "row " << row << " has no check box";

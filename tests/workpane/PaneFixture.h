@@ -48,6 +48,10 @@ protected:
     static void DoubleClick(QTreeWidget* list, const QPoint& pos);
     // The button pressed at from and released at to.
     static void PressAndRelease(QTreeWidget* list, const QPoint& from, const QPoint& to);
+    // Runs what the views put off for the event loop: rows are laid out on
+    // a zero timer, and the scroll bars that layout shows or hides on a
+    // queued call.
+    static void Settle();
     // The centres of row's check box and swatch, from the style.
     static QPoint BoxOf(QTreeWidget* list, int row);
     static QPoint SwatchOf(QTreeWidget* list, int row);
