@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include "EngineClass.h"
 #include "controls/ColourPopup.h"
 #include "engine/Mesh.h"
@@ -18,7 +20,7 @@ constexpr int kImageRole = Qt::UserRole + 1;
 
 }  // namespace
 
-CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent), m_ctrlDown(0) {
+CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent), m_ctrlDown(0), m_fittingColumn(false) {
     setColumnCount(1);
     setHeaderLabels({QString::fromUtf8(res::kMeshColumn)});
     setRootIsDecorated(false);
@@ -119,4 +121,17 @@ void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
 void CListCtrlEx::keyReleaseEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat()) m_ctrlDown = 0;
     QTreeWidget::keyReleaseEvent(event);
+}
+
+void CListCtrlEx::updateGeometries() {
+    // Measuring the rows may lay them out, which comes back here.
+    if (!m_fittingColumn) {
+        m_fittingColumn = true;
+        // As wide as the viewport, so that no sideways scroll bar shows for
+        // names that fit; wider for one that does not.
+        const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+        if (columnWidth(0) != width) setColumnWidth(0, width);
+        m_fittingColumn = false;
+    }
+    QTreeWidget::updateGeometries();
 }

@@ -2,7 +2,8 @@
 // carry a visibility box and a 16 x 16 colour swatch, with the meshes as item
 // data. Row i shows swatch i of the list's own swatch list: rows are inserted
 // with the swatch of their index, and swatches are replaced in place. Ctrl+A
-// selects every row, by the list's own rule (see keyPressEvent).
+// selects every row, by the list's own rule (see keyPressEvent). The column
+// fills the viewport, and is wider only for a name that does not fit.
 #pragma once
 
 #include <QIcon>
@@ -58,8 +59,13 @@ protected:
     // Any key going up disarms select-all (auto-repeat releases are not real
     // releases and are skipped).
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Fits the column to the viewport before the scroll bars are set: Qt
+    // calls it after rows change and whenever the viewport is resized, the
+    // vertical scroll bar coming or going included.
+    void updateGeometries() override;
 
 private:
     int m_ctrlDown;            // 1 after Ctrl went down, 0 after any key went up
     QVector<QIcon> m_imageList;  // the swatches
+    bool m_fittingColumn;      // set while the column is being fitted
 };

@@ -1,6 +1,7 @@
 #include "MeaterialTreeCtrl.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
@@ -28,6 +29,10 @@ CMeaterialTreeCtrl::CMeaterialTreeCtrl(QWidget* parent)
     setColumnCount(1);
     setHeaderHidden(true);
     setIconSize(QSize(16, 16));
+    // Factor names sit three levels deep and are long: the column is as wide
+    // as its widest row, and the tree scrolls sideways rather than cut it off.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 CMeaterialTreeCtrl::~CMeaterialTreeCtrl() {
@@ -146,4 +151,5 @@ void CMeaterialTreeCtrl::OnBlendCommand(int id) {
     if (!res::BlendValueOf(id, &value)) return;
     if (theEngine.m_pEditedBlendFactor) *theEngine.m_pEditedBlendFactor = value;
     if (m_currentItem) SetItemText(m_currentItem, QString::fromUtf8(CEngineClass::BlendFactorName(value)));
+    if (theEngine.m_pEditedBlendFactor) emit blendFactorEdited();
 }

@@ -82,11 +82,15 @@ public:
     // current one, and a chosen entry goes to OnBlendCommand.
     void OpenBlendMenu(QTreeWidgetItem* item, int menuId, const QPoint& screenPoint);
     // Stores the value of blend command id (32789 to 32805) in theEngine's
-    // edited factor and shows its name on the current row. Other ids do
-    // nothing.
+    // edited factor, shows its name on the current row and reports
+    // blendFactorEdited. Other ids do nothing.
     void OnBlendCommand(int id);
     // Replaces how blend menus run (tests); the default is QMenu::exec.
     void SetMenuStep(MenuStep step) { m_runMenu = std::move(step); }
+
+signals:
+    // A blend factor took a new value: the view draws the material anew.
+    void blendFactorEdited();
 
 private:
     std::vector<CColourRecord*> m_ownedData;  // the colour records the tree deletes

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 #include "EngineClass.h"
 #include "EngineMessages.h"
@@ -92,7 +93,9 @@ CMotionDlg::CMotionDlg(QWidget* parent)
       m_chooseTextureFile(RunTextureFileDialog),
       m_runShininess(RunShininessDialog),
       m_pressedMeshBox(nullptr),
-      m_pressedKeyBox(nullptr) {
+      m_pressedKeyBox(nullptr),
+      m_pressedMeshSwatch(nullptr),
+      m_materialDoubleClicked(false) {
     Name(this, "workPane", "Work pane");
     Name(m_tab, "tabs", "Work pane tabs");
     Name(m_preview, "preview", "PreView");
@@ -118,6 +121,9 @@ CMotionDlg::CMotionDlg(QWidget* parent)
     m_nodeTree->setColumnCount(1);
     m_nodeTree->setHeaderHidden(true);
     m_nodeTree->setIconSize(QSize(16, 16));
+    // Skeletons nest deep: the tree scrolls sideways rather than cut names off.
+    m_nodeTree->header()->setStretchLastSection(false);
+    m_nodeTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_materialTree->SetImageList(&m_imageList);
 
     MakeReportList(m_keyList);
@@ -133,8 +139,11 @@ CMotionDlg::CMotionDlg(QWidget* parent)
     connect(m_keyList, &QWidget::customContextMenuRequested, this, &CMotionDlg::OnRClickKeyList);
     m_materialTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_materialTree, &QWidget::customContextMenuRequested, this, &CMotionDlg::OnRClickMaterialTree);
+    connect(m_materialTree, &CMeaterialTreeCtrl::blendFactorEdited, this, &CMotionDlg::RequestRedraw);
     m_materialTree->viewport()->installEventFilter(this);
     m_meshList->viewport()->installEventFilter(this);
+    m_meshList->installEventFilter(this);
+    connect(m_meshList, &QTreeWidget::itemChanged, this, &CMotionDlg::OnMeshRowChanged);
     m_keyList->viewport()->installEventFilter(this);
     m_keyList->installEventFilter(this);
 
@@ -194,6 +203,7 @@ void* CMotionDlg::FirstRootNodeItem() { return m_nodeTree->topLevelItem(0); }
 
 void CMotionDlg::ResetMeshList() {
     m_pressedMeshBox = nullptr;
+    m_pressedMeshSwatch = nullptr;
     {
         QSignalBlocker blocker(m_meshList);
         m_meshList->clear();
@@ -203,6 +213,7 @@ void CMotionDlg::ResetMeshList() {
 
 void CMotionDlg::AddMeshRow(int row, const std::string& name, COLORREF swatch, CMesh* mesh) {
     QTreeWidgetItem* item = m_meshList->AddColourItem(row, QString::fromStdString(name), swatch);
+    QSignalBlocker blocker(m_meshList);
     CListCtrlEx::SetItemData(item, mesh);
 }
 
@@ -249,30 +260,50 @@ void CMotionDlg::OnClickMeshList(const QPoint& pos) {
     ItemPart part;
     QTreeWidgetItem* clicked = HitTestItem(m_meshList, pos, &part);
     if (!clicked) return;
-    if (part == ItemPart::Icon) {
-        m_meshList->OpenColourPopup(m_meshList->indexOfTopLevelItem(clicked), pos);
+    if (part == ItemPart::CheckBox) {
+        SetMeshBoxes(clicked, clicked->checkState(0) != Qt::Checked);
         return;
     }
-    if (part != ItemPart::CheckBox) return;
-
-    const bool ticked = clicked->checkState(0) != Qt::Checked;
-    auto show = [ticked](QTreeWidgetItem* row) {
-        if (auto* mesh = static_cast<CMesh*>(CListCtrlEx::ItemData(row))) theEngine.SetMeshVisible(mesh, ticked);
-    };
-    QSignalBlocker blocker(m_meshList);
-    if (clicked->isSelected()) {
-        for (int row = 0; row < m_meshList->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = m_meshList->topLevelItem(row);
-            if (!item->isSelected()) continue;
-            if (item != clicked) SetTicked(item, ticked);
-            show(item);
-        }
-    } else {
-        show(clicked);
+    if (part != ItemPart::Icon) return;
+    // The colour goes to the rows selected when it is chosen, so the
+    // selection follows the box's rule: kept on a selected row.
+    if (!clicked->isSelected()) {
+        QSignalBlocker blocker(m_meshList);
         m_meshList->setCurrentItem(clicked, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    SetTicked(clicked, ticked);
+    m_meshList->OpenColourPopup(m_meshList->indexOfTopLevelItem(clicked), pos);
+}
+
+void CMotionDlg::OnSpaceMeshList() {
+    QTreeWidgetItem* focused = m_meshList->currentItem();
+    if (focused) SetMeshBoxes(focused, focused->checkState(0) != Qt::Checked);
+}
+
+void CMotionDlg::SetMeshBoxes(QTreeWidgetItem* row, bool ticked) {
+    auto show = [ticked](QTreeWidgetItem* item) {
+        SetTicked(item, ticked);
+        if (auto* mesh = static_cast<CMesh*>(CListCtrlEx::ItemData(item))) theEngine.SetMeshVisible(mesh, ticked);
+    };
+    QSignalBlocker blocker(m_meshList);
+    if (row->isSelected()) {
+        for (int index = 0; index < m_meshList->topLevelItemCount(); ++index)
+            if (m_meshList->topLevelItem(index)->isSelected()) show(m_meshList->topLevelItem(index));
+    } else {
+        show(row);
+        m_meshList->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     RequestRedraw();
+}
+
+void CMotionDlg::OnMeshRowChanged(QTreeWidgetItem* row, int column) {
+    // The pane writes with the list's signals blocked, so the view changed
+    // this row itself: a box ticked by the style or an assistive tool. Its
+    // mesh, and the selection's, follow as after a click. A change that
+    // leaves box and mesh agreeing asks nothing.
+    auto* mesh = static_cast<CMesh*>(CListCtrlEx::ItemData(row));
+    const bool ticked = row->checkState(0) == Qt::Checked;
+    if (column != 0 || !mesh || (mesh->visible != 0) == ticked) return;
+    SetMeshBoxes(row, ticked);
 }
 
 void CMotionDlg::OnClickKeyList(const QPoint& pos) {
@@ -379,7 +410,7 @@ void CMotionDlg::OnSize(int cx, int cy) {
     m_keyList->setGeometry(0, 20, cx, below);
     m_materialTree->setGeometry(0, 20, cx, below);
     m_nodeTree->setGeometry(0, 20, cx, below);
-    m_meshList->setColumnWidth(0, cx);
+    // The mesh list's column follows its viewport by itself (CListCtrlEx).
     m_keyList->setColumnWidth(0, cx);
 }
 
@@ -391,28 +422,44 @@ bool CMotionDlg::FilterListMouse(QTreeWidget* list, QEvent* event) {
     const QPoint pos = mouse->position().toPoint();
     ItemPart part;
     QTreeWidgetItem* item = HitTestItem(list, pos, &part);
-    QTreeWidgetItem*& pressedBox = list == m_meshList ? m_pressedMeshBox : m_pressedKeyBox;
+    const bool meshList = list == m_meshList;
+    QTreeWidgetItem*& pressedBox = meshList ? m_pressedMeshBox : m_pressedKeyBox;
 
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         // The pane flips the box itself; the view must not, nor change the
-        // selection, which the mesh list's rule reads.
+        // selection, which the box's rule reads and the swatch's colour goes to.
         pressedBox = part == ItemPart::CheckBox ? item : nullptr;
-        return pressedBox != nullptr;
+        if (meshList) m_pressedMeshSwatch = part == ItemPart::Icon ? item : nullptr;
+        return pressedBox || (meshList && m_pressedMeshSwatch);
     }
-    // A release: a click counts on the box it went down on.
-    QTreeWidgetItem* pressed = pressedBox;
-    pressedBox = nullptr;
-    if (pressed) {
-        if (part == ItemPart::CheckBox && item == pressed) {
-            if (list == m_meshList)
-                OnClickMeshList(pos);
-            else
-                OnClickKeyList(pos);
-        }
-        return true;
+    // A release: a click counts on the box or swatch it went down on.
+    QTreeWidgetItem* pressed = std::exchange(pressedBox, nullptr);
+    QTreeWidgetItem* pressedSwatch = meshList ? std::exchange(m_pressedMeshSwatch, nullptr) : nullptr;
+    const bool click = item && ((part == ItemPart::CheckBox && item == pressed) ||
+                                (part == ItemPart::Icon && item == pressedSwatch));
+    if (click) {
+        if (meshList)
+            OnClickMeshList(pos);
+        else
+            OnClickKeyList(pos);
     }
-    if (list == m_meshList && part == ItemPart::Icon) OnClickMeshList(pos);
-    return false;
+    // A release on a box is never the view's: it would tick the box itself
+    // after a press elsewhere on the row, past the pane's rule.
+    return click || pressed || pressedSwatch || part == ItemPart::CheckBox;
+}
+
+void CMotionDlg::FilterMaterialMouse(QEvent* event) {
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: m_materialDoubleClicked = false; break;
+        // Widgets get no press for a double-click's second click, only this.
+        case QEvent::MouseButtonDblClick: m_materialDoubleClicked = true; break;
+        case QEvent::MouseButtonRelease:
+            if (!std::exchange(m_materialDoubleClicked, false)) OnClickMaterialTree(mouse->position().toPoint());
+            break;
+        default: break;
+    }
 }
 
 bool CMotionDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -421,18 +468,24 @@ bool CMotionDlg::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
             if (watched == m_meshList->viewport()) return FilterListMouse(m_meshList, event);
-            // The tree selects and expands as usual; the click is seen as it ends.
-            if (watched == m_materialTree->viewport() && event->type() == QEvent::MouseButtonRelease &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                OnClickMaterialTree(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (watched == m_keyList->viewport()) return FilterListMouse(m_keyList, event);
+            // The tree selects and expands as usual; the click is seen as it ends.
+            if (watched == m_materialTree->viewport()) FilterMaterialMouse(event);
             break;
-        case QEvent::KeyPress:
-            if (watched == m_keyList && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (watched == m_keyList && key == Qt::Key_Delete) {
                 OnKeyDelete();
                 return true;
             }
+            // The view's own toggle would flip the box alone, leaving its
+            // mesh and the other selected rows behind.
+            if (watched == m_meshList && (key == Qt::Key_Space || key == Qt::Key_Select) && m_meshList->currentItem()) {
+                OnSpaceMeshList();
+                return true;
+            }
             break;
+        }
         default: break;
     }
     return QWidget::eventFilter(watched, event);

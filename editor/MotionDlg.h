@@ -90,24 +90,31 @@ public:
     int AddSwatch(int listKind, COLORREF colour, int index) override;
 
     // A click released at pos (viewport coordinates) of the mesh list. On a
-    // row's box: the row's mesh shows or hides, and with it every other
-    // selected row's when the row is selected; else the row becomes the only
-    // selected one. The row's own box flips. On a row's swatch: the colour
-    // popup opens. Elsewhere: nothing.
+    // row's box: the box flips, and the row's mesh shows or hides with it;
+    // when the row is selected every selected row's box and mesh take the
+    // same state, else the row becomes the only selected one. A redraw is
+    // requested. On a row's swatch: the colour popup opens for the selected
+    // rows, which stay selected when the row is one of them, else the row
+    // becomes the only selected one. Elsewhere: nothing.
     void OnClickMeshList(const QPoint& pos);
+    // Space (or Select) on the mesh list: the focused row's box flips as a
+    // click on it would. Nothing without a focused row.
+    void OnSpaceMeshList();
     // A click released at pos of the key list. Only a click on a box counts:
     // every other box is unticked, the bridge's motion is marked not loaded,
     // playback stops when the click ticks the box, and the box flips.
     void OnClickKeyList(const QPoint& pos);
     // A left click at pos (viewport coordinates) of the material tree. Only
     // a click on a row's icon or text counts: a switch row ("Alpha",
-    // "Chrome mapping", "Blend Func") flips its switch and its image; other
-    // rows do nothing. The view shows it at its next repaint.
+    // "Chrome mapping", "Blend Func") flips its switch and its image and
+    // requests a redraw; other rows do nothing. A double-click is one click.
     void OnClickMaterialTree(const QPoint& pos);
     // A right click at pos of the material tree, on a row's icon or text:
     // the shininess row runs the shininess dialog, the texture row the
     // texture dialog, a factor row its "SRC" or "DST" menu, a colour row the
-    // tree's colour popup; other rows do nothing.
+    // tree's colour popup; other rows do nothing. A value accepted in a
+    // dialog or chosen in a menu requests a redraw; a colour draws the view
+    // itself.
     void OnRClickMaterialTree(const QPoint& pos);
 
     // The key list's menu for a right-click at pos: "Key Add" and "Key
@@ -138,9 +145,19 @@ private:
     void EditShininess(QTreeWidgetItem* item);
     void EditTexture(QTreeWidgetItem* item);
     void RequestRedraw();
-    // Shows the check-box clicks of a list to its handler; true when the
-    // event is used up.
+    // The mesh list's box rule: row's box and mesh take ticked, and so do
+    // every selected row's when row is selected; else row becomes the only
+    // selected row. Then a redraw is requested.
+    void SetMeshBoxes(QTreeWidgetItem* row, bool ticked);
+    // A mesh row's data changed through the view itself rather than the
+    // pane (which writes with the list's signals blocked).
+    void OnMeshRowChanged(QTreeWidgetItem* row, int column);
+    // Shows the clicks on a list's boxes (and the mesh list's swatches) to
+    // its handler; true when the event is used up.
     bool FilterListMouse(QTreeWidget* list, QEvent* event);
+    // Shows the material tree's left clicks to OnClickMaterialTree, a
+    // double-click as one click; the tree still selects and expands.
+    void FilterMaterialMouse(QEvent* event);
 
     int m_playing;                          // nonzero while a motion plays
     QVector<QIcon> m_imageList;             // the trees' images
@@ -158,8 +175,13 @@ private:
     KeyFileChooser m_chooseKeyFiles;
     TextureFileChooser m_chooseTextureFile;
     ShininessStep m_runShininess;
-    // The row whose box the left button went down on, per list; null when
-    // the press was elsewhere.
+    // The row whose box the left button went down on, per list, and the
+    // mesh row whose swatch it went down on; null when the press was
+    // elsewhere.
     QTreeWidgetItem* m_pressedMeshBox;
     QTreeWidgetItem* m_pressedKeyBox;
+    QTreeWidgetItem* m_pressedMeshSwatch;
+    // Set by a double-click on the material tree: the release that follows
+    // ends a click that was counted already.
+    bool m_materialDoubleClicked;
 };

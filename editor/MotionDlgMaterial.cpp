@@ -1,6 +1,7 @@
 // The work pane's answers to clicks on the material tree: switches flip on a
 // left click; a right click edits the shininess, the texture, a blend factor
-// or a colour of the row it lands on. Edits go straight into the material.
+// or a colour of the row it lands on. Edits go straight into the material,
+// and the view is asked to show them at once.
 #include <QFile>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -41,6 +42,7 @@ void CMotionDlg::OnClickMaterialTree(const QPoint& pos) {
     const unsigned char old = *flag;
     m_materialTree->SetItemImage(item, old == 0 ? IMAGE_SWITCH_ON : IMAGE_SWITCH_OFF);
     *flag = old == 0 ? 1 : 0;
+    RequestRedraw();
 }
 
 void CMotionDlg::OnRClickMaterialTree(const QPoint& pos) {
@@ -69,6 +71,7 @@ void CMotionDlg::EditShininess(QTreeWidgetItem* item) {
     if (m_runShininess(dialog) != QDialog::Accepted) return;
     m_materialTree->SetItemText(item, QString::fromStdString(CEngineClass::ShininessText(dialog.m_shininess)));
     *shininess = dialog.m_shininess;
+    RequestRedraw();
 }
 
 void CMotionDlg::EditTexture(QTreeWidgetItem* item) {
@@ -88,6 +91,7 @@ void CMotionDlg::EditTexture(QTreeWidgetItem* item) {
         // image leaves it without one, and the row still names it.
         theEngine.ReplaceTexture(FileBytes(name), texture, FileBytes(folder));
         m_materialTree->SetItemText(item, name);
+        RequestRedraw();
         return;
     }
     // A material without a texture: its switch rows point into it.
@@ -97,4 +101,5 @@ void CMotionDlg::EditTexture(QTreeWidgetItem* item) {
     if (!texture) return;
     m_materialTree->SetItemDataOwned(item, texture, false);
     m_materialTree->SetItemText(item, name);
+    RequestRedraw();
 }

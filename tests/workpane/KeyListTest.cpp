@@ -104,6 +104,14 @@ TEST_F(KeyList, TickingOneRowUnticksTheOthersAndStops) {
     EXPECT_EQ(theEngine.m_motionLoaded, 1);
 }
 
+TEST_F(KeyList, SpaceTicksTheFocusedRowAndLeavesTheOthers) {
+    Add({"/k/a.key", "/k/b.key", "/k/c.key"});
+    Click(m_list, BoxOf(m_list, 0));
+    m_list->setCurrentItem(m_list->topLevelItem(2));
+    QTest::keyClick(m_list, Qt::Key_Space);
+    EXPECT_EQ(Ticked(), (std::vector<int>{0, 2}));
+}
+
 TEST_F(KeyList, ClickedBoxKeepsTheSelection) {
     Add({"/k/a.key", "/k/b.key"});
     m_list->topLevelItem(0)->setSelected(true);

@@ -1,7 +1,8 @@
 // The material tree as the user edits it: its rows after a load, switch
-// clicks, the shininess dialog, the blend menus with their check marks, the
-// colour popup, textures replaced and given, and the mesh list's colours.
-// Clicks land on the style's own icon and text rectangles.
+// clicks and double-clicks, the redraws edits ask for, the shininess
+// dialog, the blend menus with their check marks, the colour popup, textures
+// replaced and given, and the mesh list's colours (swatch clicks and the
+// selection). Clicks land on the style's own icon and text rectangles.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,169 @@ TEST_F(MaterialTree, LeftClicksOnOtherRowsChangeNothing) {
     EXPECT_EQ(shirt->blendDst, 0u);
     EXPECT_EQ(shirt->alphaTest | shirt->chrome | shirt->blend, 0);
     EXPECT_FALSE(m_tree->ColourPopup() && m_tree->ColourPopup()->IsOpen());
+}
+
+// Every edit the view draws asks it to draw at once; a dismissed menu, a
+// cancelled dialog and a click beside the switches ask nothing.
+TEST_F(MaterialTree, EditsTheViewDrawsRequestARedrawAtOnce) {
+    m_folder.Write("shared.tga", writers::WriteTga(fixtures::Image(16, 24)));
+    TempFolder elsewhere;
+    elsewhere.Write("New.tga", writers::WriteTga(fixtures::Image(32, 32)));
+    LoadFixture(SharedTexture());
+    Expand();
+    auto menuChooses = [this](int command) { m_tree->SetMenuStep([command](QMenu&, const QPoint&) { return command; }); };
+    auto shininessEnds = [this](const char* text, bool accept) {
+        m_pane->SetShininessStep([text, accept](CShininessDlg& dialog) {
+            dialog.Edit()->setText(text);
+            (accept ? dialog.OkButton() : dialog.CancelButton())->click();
+            return dialog.result();
+        });
+    };
+    auto textureIs = [this](const std::string& path) {
+        m_pane->SetTextureFileChooser([path](QWidget*, const QString&) { return QString::fromStdString(path); });
+    };
+    const std::string newImage = elsewhere.Path() + "/New.tga";
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        int redraws;
+    };
+    const Case cases[] = {
+        {"Alpha, clicked on its icon", [&] { LeftClick(IconAt(SwitchRow(0, ALPHA))); }, 1},
+        {"Chrome mapping, clicked on its text", [&] { LeftClick(TextAt(SwitchRow(0, CHROME))); }, 1},
+        {"Blend Func", [&] { LeftClick(IconAt(SwitchRow(1, BLEND))); }, 1},
+        {"a SRC entry chosen",
+         [&] {
+             menuChooses(32794);
+             RightClick(IconAt(FactorRow(0, true)));
+         },
+         1},
+        {"a DST entry chosen",
+         [&] {
+             menuChooses(32803);
+             RightClick(TextAt(FactorRow(0, false)));
+         },
+         1},
+        {"a blend menu dismissed",
+         [&] {
+             menuChooses(0);
+             RightClick(IconAt(FactorRow(0, false)));
+         },
+         0},
+        {"a shininess accepted",
+         [&] {
+             shininessEnds("64", true);
+             RightClick(IconAt(Row(0, SHININESS)));
+         },
+         1},
+        {"the shininess dialog cancelled",
+         [&] {
+             shininessEnds("5", false);
+             RightClick(IconAt(Row(0, SHININESS)));
+         },
+         0},
+        {"a texture replaced",
+         [&] {
+             textureIs(newImage);
+             RightClick(IconAt(Row(0, TEXTURE)));
+         },
+         1},
+        {"the texture dialog cancelled",
+         [&] {
+             textureIs("");
+             RightClick(IconAt(Row(1, TEXTURE)));
+         },
+         0},
+        {"a texture given to the untextured material",
+         [&] {
+             textureIs(newImage);
+             RightClick(IconAt(Row(2, TEXTURE)));
+         },
+         1},
+        {"left clicks on rows that are not switches",
+         [&] {
+             LeftClick(TextAt(MaterialRow(0)));
+             for (int child : {AMBIENT, SHININESS, TEXTURE}) LeftClick(IconAt(Row(0, child)));
+             for (bool source : {true, false}) LeftClick(IconAt(FactorRow(0, source)));
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        const int before = m_view.Count();
+        c.edit();
+        EXPECT_EQ(m_view.Count() - before, c.redraws) << c.what;
+    }
+    // The edits reached the materials.
+    CMaterial* a = Materials().At(0);
+    EXPECT_EQ(a->alphaTest, 1);
+    EXPECT_EQ(a->chrome, 1);
+    EXPECT_EQ(Materials().At(1)->blend, 1);
+    EXPECT_EQ(a->blendSrc, 771u);
+    EXPECT_EQ(a->blendDst, 771u);
+    EXPECT_EQ(a->shininess, 64.0f);
+    EXPECT_STREQ(a->texture->name, "New");
+    ASSERT_NE(Materials().At(2)->texture, nullptr);
+}
+
+// One double-click is one click on the row: a switch flips once, and a
+// parent row still opens or closes.
+TEST_F(MaterialTree, ADoubleClickOnASwitchFlipsItOnce) {
+    LoadSample();
+    CMaterial* shirt = Materials().At(2);
+    struct Case {
+        const char* what;
+        int which;
+        bool onIcon;
+        unsigned char* flag;
+    };
+    const Case cases[] = {
+        {"Alpha, on its icon", ALPHA, true, &shirt->alphaTest},
+        {"Chrome mapping, on its text", CHROME, false, &shirt->chrome},
+        {"Blend Func, a parent row, on its text", BLEND, false, &shirt->blend},
+        {"Blend Func again, on its icon", BLEND, true, &shirt->blend},
+    };
+    for (const Case& c : cases) {
+        Expand();
+        QTreeWidgetItem* row = SwitchRow(2, c.which);
+        const QPoint at = c.onIcon ? IconAt(row) : TextAt(row);
+        const unsigned char before = *c.flag;
+        const bool expanded = row->isExpanded();
+        const int redraws = m_view.Count();
+        DoubleClick(m_tree, at);
+        EXPECT_EQ(int{*c.flag}, before ? 0 : 1) << c.what;
+        EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(row), *c.flag ? IMAGE_SWITCH_ON : IMAGE_SWITCH_OFF) << c.what;
+        EXPECT_EQ(m_view.Count() - redraws, 1) << c.what;
+        EXPECT_EQ(row->isExpanded(), row->childCount() > 0 ? !expanded : expanded) << c.what;
+    }
+    // A single click afterwards is one flip again.
+    LeftClick(IconAt(SwitchRow(2, ALPHA)));
+    EXPECT_EQ(shirt->alphaTest, 0);
+}
+
+TEST_F(MaterialTree, ADoubleClickBesideTheSwitchesEditsNothing) {
+    LoadSample();
+    Expand();
+    CMaterial* shirt = Materials().At(2);
+    const float shininess = shirt->shininess;
+    const float diffuse = shirt->diffuse[0];
+    for (QTreeWidgetItem* row : {Row(2, DIFFUSE), Row(2, SHININESS), Row(2, TEXTURE), FactorRow(2, true)}) {
+        DoubleClick(m_tree, IconAt(row));
+        DoubleClick(m_tree, TextAt(row));
+    }
+    EXPECT_EQ(shirt->shininess, shininess);
+    EXPECT_EQ(shirt->diffuse[0], diffuse);
+    EXPECT_EQ(shirt->blendSrc, 0u);
+    EXPECT_EQ(shirt->alphaTest | shirt->chrome | shirt->blend, 0);
+    EXPECT_FALSE(m_tree->ColourPopup() && m_tree->ColourPopup()->IsOpen());
+    EXPECT_EQ(m_view.Count(), 0);
+    // The material row still opens and closes on a double-click.
+    QTreeWidgetItem* material = MaterialRow(2);
+    ASSERT_TRUE(material->isExpanded());
+    DoubleClick(m_tree, TextAt(material));
+    EXPECT_FALSE(material->isExpanded());
+    DoubleClick(m_tree, TextAt(material));
+    EXPECT_TRUE(material->isExpanded());
+    EXPECT_EQ(shirt->alphaTest | shirt->chrome | shirt->blend, 0);
 }
 
 TEST_F(MaterialTree, ShininessDialogRefusesOutOfRangeAndTextThenAccepts) {
@@ -614,6 +779,45 @@ TEST_F(MeshColours, TheChosenColourGoesToEverySelectedRow) {
         // The list's popup deletes itself once it has reported.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watched.isNull());
+    }
+}
+
+// A swatch click is a box click for the selection: on a selected row it
+// keeps every selected row, which all take the colour; on any other row
+// that row becomes the only selected one.
+TEST_F(MeshColours, ASwatchClickKeepsTheSelectionForTheColour) {
+    const struct {
+        const char* what;
+        std::vector<int> selected;
+        int clicked;
+        std::vector<int> coloured;
+    } cases[] = {
+        {"a selected row among several", {0, 2}, 2, {0, 2}},
+        {"an unselected row", {0, 2}, 1, {1}},
+        {"nothing selected", {}, 0, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadFixture(fixtures::Assorted());
+        CListCtrlEx* list = m_pane->GetMeshList();
+        list->clearSelection();
+        for (int row : c.selected) list->topLevelItem(row)->setSelected(true);
+        const int redraws = m_view.Count();
+        Click(list, SwatchOf(list, c.clicked));
+        std::vector<int> selected;
+        for (int row = 0; row < 3; ++row)
+            if (list->topLevelItem(row)->isSelected()) selected.push_back(row);
+        EXPECT_EQ(selected, c.coloured);
+        ChooseRed(list->findChild<CColourPopup*>());
+        for (int row = 0; row < 3; ++row) {
+            const bool chosen = std::find(c.coloured.begin(), c.coloured.end(), row) != c.coloured.end();
+            EXPECT_EQ(theEngine.m_model.meshes[row].colour[1], chosen ? 0.0f : 1.0f) << "row " << row;
+            EXPECT_EQ(IconPixel(list->topLevelItem(row)->icon(0)), chosen ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
+            EXPECT_EQ(theEngine.m_model.meshes[row].visible, 0);
+            EXPECT_EQ(list->topLevelItem(row)->checkState(0), Qt::Unchecked);
+        }
+        EXPECT_EQ(m_view.Count(), redraws);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

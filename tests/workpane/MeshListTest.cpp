@@ -1,9 +1,12 @@
-// The mesh list: ticking boxes with one and with several rows selected,
+// The mesh list: ticking boxes with one and with several rows selected, by
+// click and by key, other gestures that must leave box and mesh agreeing,
 // clicks on the swatch and on the text, and the Ctrl+A rule.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 #include "PaneFixture.h"
@@ -27,7 +30,9 @@ protected:
         m_list->clearSelection();
         for (int row : rows) m_list->topLevelItem(row)->setSelected(true);
     }
+    // Sets a box and its mesh as a starting state, unseen by the pane.
     void Tick(int row, bool ticked) {
+        QSignalBlocker blocker(m_list);
         m_list->topLevelItem(row)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
         theEngine.m_model.meshes[row].visible = ticked;
     }
@@ -79,6 +84,73 @@ TEST_F(MeshList, BoxClicksFollowTheSelection) {
         EXPECT_EQ(Visible(), c.tickedAfter) << c.what;
         EXPECT_EQ(Selected(), c.selectedAfter) << c.what;
         EXPECT_EQ(m_view.Count() - redraws, 1) << c.what;
+    }
+}
+
+TEST_F(MeshList, SpaceTicksTheBoxesAsABoxClickDoes) {
+    struct Case {
+        const char* what;
+        std::vector<int> selected, tickedBefore;
+        int focused;
+        Qt::Key key;
+        std::vector<int> tickedAfter, selectedAfter;
+    };
+    const Case cases[] = {
+        {"the one selected row", {1}, {}, 1, Qt::Key_Space, {1}, {1}},
+        {"one of several selected rows: all follow", {0, 2}, {}, 2, Qt::Key_Space, {0, 2}, {0, 2}},
+        {"again: every selected row unticks", {0, 2}, {0, 2}, 0, Qt::Key_Space, {}, {0, 2}},
+        {"mixed selected rows take the focused row's new state", {0, 1, 2}, {1}, 0, Qt::Key_Space, {0, 1, 2}, {0, 1, 2}},
+        {"an unselected focused row changes alone and becomes the only selected row", {0}, {0}, 2, Qt::Key_Space,
+         {0, 2}, {2}},
+        {"the Select key", {1}, {}, 1, Qt::Key_Select, {1}, {1}},
+    };
+    for (const Case& c : cases) {
+        for (int row = 0; row < 3; ++row) Tick(row, false);
+        for (int row : c.tickedBefore) Tick(row, true);
+        m_list->setCurrentItem(m_list->topLevelItem(c.focused), 0, QItemSelectionModel::NoUpdate);
+        Select(c.selected);
+        const int redraws = m_view.Count();
+        QTest::keyClick(m_list, c.key);
+        EXPECT_EQ(Ticked(), c.tickedAfter) << c.what;
+        EXPECT_EQ(Visible(), c.tickedAfter) << c.what;
+        EXPECT_EQ(Selected(), c.selectedAfter) << c.what;
+        EXPECT_EQ(m_view.Count() - redraws, 1) << c.what;
+    }
+    // The box a key ticked unticks with one click, and its mesh hides.
+    for (int row = 0; row < 3; ++row) Tick(row, false);
+    m_list->setCurrentItem(m_list->topLevelItem(1));
+    QTest::keyClick(m_list, Qt::Key_Space);
+    Click(m_list, BoxOf(m_list, 1));
+    EXPECT_EQ(Ticked(), std::vector<int>{});
+    EXPECT_EQ(Visible(), std::vector<int>{});
+}
+
+TEST_F(MeshList, NoOtherGestureTicksABoxWithoutItsMesh) {
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        std::vector<int> tickedAfter;
+        int redraws;
+    };
+    const Case cases[] = {
+        {"press on the text, release on the box", [this] { PressAndRelease(m_list, TextOf(m_list, 1), BoxOf(m_list, 1)); },
+         {}, 0},
+        {"press on the swatch, release on the box",
+         [this] { PressAndRelease(m_list, SwatchOf(m_list, 1), BoxOf(m_list, 1)); }, {}, 0},
+        {"press on the box, release on the text", [this] { PressAndRelease(m_list, BoxOf(m_list, 1), TextOf(m_list, 1)); },
+         {}, 0},
+        {"a double-click on the box is two clicks", [this] { DoubleClick(m_list, BoxOf(m_list, 1)); }, {}, 2},
+        {"a box the view ticks itself: the selected rows follow, as after a click",
+         [this] { m_list->topLevelItem(1)->setCheckState(0, Qt::Checked); }, {0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        for (int row = 0; row < 3; ++row) Tick(row, false);
+        Select({0, 1});
+        const int redraws = m_view.Count();
+        c.gesture();
+        EXPECT_EQ(Ticked(), c.tickedAfter) << c.what;
+        EXPECT_EQ(Visible(), c.tickedAfter) << c.what;
+        EXPECT_EQ(m_view.Count() - redraws, c.redraws) << c.what;
     }
 }
 

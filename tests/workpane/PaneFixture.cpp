@@ -50,6 +50,22 @@ void PaneTest::Click(QTreeWidget* list, const QPoint& pos, Qt::KeyboardModifiers
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, pos);
 }
 
+void PaneTest::DoubleClick(QTreeWidget* list, const QPoint& pos) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+void PaneTest::PressAndRelease(QTreeWidget* list, const QPoint& from, const QPoint& to) {
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void PaneTest::Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 QPoint PaneTest::BoxOf(QTreeWidget* list, int row) {
     const QRect box = CheckBoxRect(list, list->topLevelItem(row));
     EXPECT_FALSE(box.isEmpty()) << "row " << row << " has no check box";

@@ -42,6 +42,16 @@ protected:
 
     // A click (press and release) on list's viewport at pos.
     static void Click(QTreeWidget* list, const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A double-click at pos as a widget receives it from the window system:
+    // press, release, double-click, release (the second press is not
+    // delivered).
+    static void DoubleClick(QTreeWidget* list, const QPoint& pos);
+    // The button pressed at from and released at to.
+    static void PressAndRelease(QTreeWidget* list, const QPoint& from, const QPoint& to);
+    // Runs what the views put off for the event loop: rows are laid out on
+    // a zero timer, and the scroll bars that layout shows or hides on a
+    // queued call.
+    static void Settle();
     // The centres of row's check box and swatch, from the style.
     static QPoint BoxOf(QTreeWidget* list, int row);
     static QPoint SwatchOf(QTreeWidget* list, int row);

@@ -1,19 +1,25 @@
 // The work pane as the bridge fills it after a model load (mesh rows, node
 // tree, material tree, key list emptied), its tabs, its layout at any size,
-// the trees' shared image list, and Escape.
+// rows wider than the pane, the trees' shared image list, and Escape.
 #include <QDialog>
 #include <QGroupBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
 
 #include "PaneFixture.h"
 #include "editor/ColourRecord.h"
 #include "editor/EngineClass.h"
 #include "editor/ListCtrlEx.h"
 #include "editor/MeaterialTreeCtrl.h"
+#include "engine/GlobalLists.h"
+#include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Node.h"
 
@@ -25,6 +31,18 @@ int ItemCount(QTreeWidget* tree) {
     int count = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) ++count;
     return count;
+}
+
+// How wide tree's first column must be to show every row whole: the row's
+// indentation and what its delegate asks for, as the view lays rows out.
+int WidestRow(const QTreeWidget* tree, const QModelIndex& parent = QModelIndex(), int level = 0) {
+    const int indent = tree->indentation() * (level + (tree->rootIsDecorated() ? 1 : 0));
+    int widest = 0;
+    for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+        const QModelIndex index = tree->model()->index(row, 0, parent);
+        widest = std::max({widest, indent + tree->sizeHintForIndex(index).width(), WidestRow(tree, index, level + 1)});
+    }
+    return widest;
 }
 
 using WorkPane = PaneTest;
@@ -202,8 +220,91 @@ TEST_F(WorkPane, LayoutKeepsEveryListInsideThePane) {
         // scroll arrows behind the lists.
         const int header = m_pane->GetTab()->sizeHint().height();
         EXPECT_EQ(m_pane->GetTab()->geometry(), QRect(0, 0, size.width(), std::min(size.height(), header)));
-        EXPECT_EQ(m_pane->GetMeshList()->columnWidth(0), size.width());
+        EXPECT_EQ(m_pane->GetMeshList()->columnWidth(0), m_pane->GetMeshList()->viewport()->width());
         EXPECT_EQ(m_pane->GetKeyList()->columnWidth(0), size.width());
+    }
+}
+
+// A tree's column is as wide as its widest row, and the tree scrolls
+// sideways when that is wider than the pane: no row is cut off.
+TEST_F(WorkPane, TreesScrollSidewaysToTheirWidestRow) {
+    writers::ModelSpec layout = fixtures::Triangle();
+    for (int i = 1; i < 8; ++i) layout.nodes.push_back(writers::NodeSpec{"spine segment " + std::to_string(i), i - 1, {}, {}});
+    LoadFixture(layout);
+    // The longest factor name, three levels deep.
+    Materials().At(0)->blendDst = 771;
+    theEngine.FillMaterialTree();
+    QTreeWidget* material = m_pane->GetMaterialTree();
+    ASSERT_EQ(material->topLevelItem(0)->child(4)->child(2)->child(1)->text(0), "GL_ONE_MINUS_SRC_ALPHA");
+
+    const struct {
+        int tab;
+        QTreeWidget* tree;
+    } trees[] = {{1, m_pane->GetNodeTree()}, {2, material}};
+    for (const auto& t : trees)
+        for (const QSize& size : {QSize(189, 587), QSize(900, 587), QSize(160, 300)}) {
+            SCOPED_TRACE(t.tree->objectName().toStdString() + " " + std::to_string(size.width()));
+            m_pane->GetTab()->setCurrentIndex(t.tab);
+            m_pane->resize(size);
+            t.tree->expandAll();
+            Settle();
+            const int widest = WidestRow(t.tree);
+            const bool wider = widest > t.tree->viewport()->width();
+            ASSERT_EQ(wider, size.width() < 500) << "the rows are wider than a narrow pane only";
+            EXPECT_GE(t.tree->columnWidth(0), widest);
+            const QScrollBar* sideways = t.tree->horizontalScrollBar();
+            EXPECT_EQ(sideways->isVisible(), wider);
+            if (wider) {
+                EXPECT_EQ(sideways->maximum(), t.tree->columnWidth(0) - t.tree->viewport()->width());
+            }
+        }
+}
+
+// The mesh list's one column fills the list beside its vertical scroll bar,
+// so the list scrolls sideways only for a name longer than the list.
+TEST_F(WorkPane, MeshListScrollsSidewaysOnlyForANameLongerThanTheList) {
+    const struct {
+        const char* what;
+        int rows;
+        std::string lastName;
+        QSize pane;
+        bool sideways;
+    } cases[] = {
+        {"a few short names", 3, "tri", {240, 600}, false},
+        {"enough rows for a vertical scroll bar", 60, "tri", {240, 400}, false},
+        {"a narrow pane", 3, "tri", {120, 600}, false},
+        {"a name longer than the list", 3, std::string(80, 'w'), {240, 600}, true},
+        {"the long name in a wide pane", 3, std::string(80, 'w'), {1400, 600}, false},
+    };
+    CListCtrlEx* list = m_pane->GetMeshList();
+    auto check = [&](const char* what, bool sideways) {
+        Settle();
+        EXPECT_EQ(list->horizontalScrollBar()->isVisible(), sideways) << what;
+        if (sideways) {
+            EXPECT_GE(list->columnWidth(0), WidestRow(list)) << what;
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), list->columnWidth(0) - list->viewport()->width()) << what;
+        } else {
+            EXPECT_EQ(list->columnWidth(0), list->viewport()->width()) << what;
+        }
+    };
+    for (const auto& c : cases) {
+        writers::ModelSpec layout = fixtures::Triangle();
+        while (static_cast<int>(layout.meshes.size()) < c.rows) layout.meshes.push_back(layout.meshes[0]);
+        layout.meshes.back().name = c.lastName;
+        m_pane->resize(c.pane);
+        LoadFixture(layout);
+        check(c.what, c.sideways);
+        if (c.rows > 20) {
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << c.what;
+        }
+    }
+    // Resized with a vertical scroll bar showing, it keeps filling the list.
+    writers::ModelSpec many = fixtures::Triangle();
+    many.meshes.resize(60, many.meshes[0]);
+    LoadFixture(many);
+    for (const QSize& size : {QSize(300, 700), QSize(150, 300), QSize(240, 2000), QSize(200, 500)}) {
+        m_pane->resize(size);
+        check("resized", false);
     }
 }
 
