@@ -288,13 +288,8 @@ LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, B
     const RegistryKeyData* found = nullptr;
     const LONG code = store.FindForQuery(key, &found);
     if (code != ERROR_SUCCESS) return code;
-    const std::string folded = FoldRegistryName(name ? name : "");
-    if (found) {
-        for (const RegistryValue& value : found->values) {
-            if (FoldRegistryName(value.name) == folded) return CopyData(value, type, data, size);
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
+    const RegistryValue* value = found ? found->values.Find(name ? name : "") : nullptr;
+    return value ? CopyData(*value, type, data, size) : ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, DWORD* type, BYTE* data,
@@ -304,8 +299,8 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* res
     const RegistryKeyData* found = nullptr;
     const LONG code = store.FindForQuery(key, &found);
     if (code != ERROR_SUCCESS) return code;
-    if (!found || index >= found->values.size()) return ERROR_NO_MORE_ITEMS;
-    const RegistryValue& value = found->values[index];
+    if (!found || index >= found->values.Size()) return ERROR_NO_MORE_ITEMS;
+    const RegistryValue& value = found->values.At(index);
     const LONG named = CopyName(value.name, name, nameSize);
     if (named != ERROR_SUCCESS) return named;
     return CopyData(value, type, data, dataSize);

@@ -22,18 +22,13 @@
 #include <vector>
 
 #include "platform/RegistryTypes.h"
+#include "platform/RegistryValues.h"
 
 namespace platform {
 
-struct RegistryValue {
-    std::string name;
-    DWORD type = REG_NONE;
-    std::string data;
-};
-
 struct RegistryKeyData {
-    std::string path;                    // as first created, e.g. "HKEY_CURRENT_USER\Software"
-    std::vector<RegistryValue> values;   // in the order they were first set
+    std::string path;        // as first created, e.g. "HKEY_CURRENT_USER\Software"
+    RegistryValues values;   // in the order they were first set
 };
 
 // Every key by its folded full path (names compare without regard to ASCII

@@ -98,10 +98,10 @@ TEST(RegistryText, HandWrittenFilesAreRead) {
     std::string reason;
     ASSERT_TRUE(ParseRegistryText(text, &tree, &reason)) << reason;
     const RegistryKeyData& key = tree.at("hkey_current_user\\software\\taldo");
-    ASSERT_EQ(3u, key.values.size());
-    EXPECT_EQ(std::string("/m\0", 3), key.values[0].data);
-    EXPECT_EQ(std::string("\x2a\0\0\0", 4), key.values[1].data);
-    EXPECT_EQ("", key.values[2].data);
+    ASSERT_EQ(3u, key.values.Size());
+    EXPECT_EQ(std::string("/m\0", 3), key.values.At(0).data);
+    EXPECT_EQ(std::string("\x2a\0\0\0", 4), key.values.At(1).data);
+    EXPECT_EQ("", key.values.At(2).data);
     EXPECT_EQ(1u, tree.count("hkey_current_user\\software"));  // parents are implied
 }
 

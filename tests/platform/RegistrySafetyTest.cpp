@@ -41,12 +41,11 @@ long GenerationOnDisk(const std::string& file) {
     if (disk.state == RegistryDiskRead::Absent) return -1;
     if (disk.state != RegistryDiskRead::Read) return -2;
     const auto key = disk.tree.find("hkey_current_user\\software\\stress");
-    if (key == disk.tree.end() || key->second.values.size() != kValuesPerSave) return -2;
-    const std::string first = key->second.values[0].data;
-    for (const RegistryValue& value : key->second.values) {
-        if (value.data != first) return -2;
-    }
-    return std::stol(first);
+    if (key == disk.tree.end() || key->second.values.Size() != kValuesPerSave) return -2;
+    const std::string first = key->second.values.At(0).data;
+    bool agree = true;
+    key->second.values.ForEach([&](const RegistryValue& value) { agree = agree && value.data == first; });
+    return agree ? std::stol(first) : -2;
 }
 
 int CountTemporaries(const std::string& folder) {
@@ -137,8 +136,8 @@ TEST(RegistrySafety, TwoProgramsSavingAtOnceKeepEachOthersValues) {
     const RegistryDiskRead disk = ReadRegistryFile(config.File());
     ASSERT_EQ(RegistryDiskRead::Read, disk.state) << disk.reason;
     const RegistryKeyData& key = disk.tree.at("hkey_current_user\\software\\both");
-    ASSERT_EQ(2u, key.values.size());
-    for (const RegistryValue& value : key.values) EXPECT_EQ(std::string("1000\0", 5), value.data) << value.name;
+    ASSERT_EQ(2u, key.values.Size());
+    key.values.ForEach([](const RegistryValue& value) { EXPECT_EQ(std::string("1000\0", 5), value.data) << value.name; });
 }
 
 class UnwritableRegistry : public ::testing::Test {
