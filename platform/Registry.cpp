@@ -269,6 +269,14 @@ LONG RegDeleteValue(HKEY key, const char* name) {
     return store.Change({RegistryChange::DeleteValue, path, value});
 }
 
+LONG RegDeleteAllValues(HKEY key) {
+    REGISTRY_CALL;
+    std::string path;
+    const LONG code = store.Resolve(key, KEY_SET_VALUE, &path);
+    if (code != ERROR_SUCCESS) return code;
+    return store.Change({RegistryChange::ClearValues, path, {}});
+}
+
 LONG RegSetValueEx(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size) {
     REGISTRY_CALL;
     std::string path;

@@ -48,6 +48,11 @@ LONG RegDeleteKey(HKEY parent, const char* subKey);
 // name null or "" is the key's default value.
 LONG RegDeleteValue(HKEY key, const char* name);
 LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+// Deletes every value of key; its subkeys stay. Like every change it is
+// replayed on the file's newest contents when saved, so values that other
+// programs saved to the key meanwhile go too: the key then holds exactly
+// what this program set after the call. Needs KEY_SET_VALUE.
+LONG RegDeleteAllValues(HKEY key);
 
 // type, data and size may each be null. With data, *size is the buffer's
 // size; a value that does not fit gives ERROR_MORE_DATA and its size in

@@ -312,6 +312,11 @@ LONG ApplyRegistryChange(RegistryTree* tree, const RegistryChange& change) {
         if (key == tree->end()) return ERROR_FILE_NOT_FOUND;
         return key->second.values.Remove(change.value.name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     }
+    case RegistryChange::ClearValues: {
+        const auto key = tree->find(FoldRegistryName(change.path));
+        if (key != tree->end()) key->second.values.Clear();
+        return ERROR_SUCCESS;
+    }
     case RegistryChange::DeleteKey: {
         const std::string folded = FoldRegistryName(change.path);
         const auto key = tree->find(folded);

@@ -68,15 +68,14 @@ void SaveFolderSettings(const std::string& mbyPath, const std::string& keyPath,
         DWORD disposition = 0;
         registry.Create(&disposition, HKEY_CURRENT_USER, kSettingsKey, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr);
-        for (int i = 0;; ++i) {
-            const std::string name = TextureValueName(i);
-            QueryText(registry, name.c_str());
-            registry.DeleteValue(name.c_str());
-        }
+        // The key is saved whole: deleting only the values this program
+        // knows of would let another instance's list mix with this one,
+        // and leave the numbers past a gap behind.
+        registry.DeleteAllValues();
     } catch (CRegistryException* e) {
         e->Delete();
-        if (engine.textureFolders) engine.textureFolders->clear();
     }
+    if (engine.textureFolders) engine.textureFolders->clear();
     if (engine.modelFolder) *engine.modelFolder = mbyPath;
     if (engine.motionFolder) *engine.motionFolder = keyPath;
     try {

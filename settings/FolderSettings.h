@@ -34,11 +34,13 @@ struct CFolderDialogFields {
 // bytes; what was read before stays. A missing key loads nothing.
 void LoadFolderSettings(const CFolderTargets& engine, const CFolderDialogFields* dialog);
 
-// Deletes the stored "TGA0", "TGA1", ... up to the first gap and empties the
-// texture folders; copies the two paths into the model and motion folders;
-// writes "MBY", "KEY" and the rows as "TGA0", "TGA1", ... (appending each
-// row to the texture folders); saves. Creates the key when it is missing.
-// When the key can be neither opened nor created, only the two folders are
-// copied and the texture folders stay empty.
+// Replaces the settings key whole: deletes every value it holds (whatever
+// wrote them) and empties the texture folders; copies the two paths into
+// the model and motion folders; writes "MBY", "KEY" and the rows as "TGA0",
+// "TGA1", ... (appending each row to the texture folders); saves, in one
+// write under the store's lock, so the key never holds a list nobody saved.
+// Creates the key when it is missing. When the key can be neither opened
+// nor created, only the two folders are copied and the texture folders stay
+// empty.
 void SaveFolderSettings(const std::string& mbyPath, const std::string& keyPath,
                         const std::vector<std::string>& rows, const CFolderTargets& engine);

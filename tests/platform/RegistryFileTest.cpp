@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryDisk.h"
 #include "platform/RegistryFormat.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempConfig.h"
 
 using namespace platform;
@@ -169,20 +170,6 @@ TEST(RegistryFileAside, AnEarlierDamagedCopyIsNeverReplaced) {
     EXPECT_EQ((std::vector<std::string>{"first damage", "second damage"}), contents);
 }
 
-// Runs body in a child process with its own store reading the same file;
-// returns the child's exit status.
-template <typename Body>
-int InChild(Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        SetRegistryFile("");
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 TEST(RegistryMerge, ASaveReplaysOnlyThisProgramsChangesOnTheNewestFile) {
     TempConfig config;
     ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Old", "kept"));
@@ -191,9 +178,7 @@ TEST(RegistryMerge, ASaveReplaysOnlyThisProgramsChangesOnTheNewestFile) {
     EXPECT_EQ("kept", QueryText("Software\\Taldo", "Old"));
     ASSERT_EQ(0, InChild([] {
         return SetText("Software\\Taldo", "Other", "theirs") == ERROR_SUCCESS &&
-                       SetText("Software\\Taldo", "Old", "changed by them") == ERROR_SUCCESS
-                   ? 0
-                   : 1;
+               SetText("Software\\Taldo", "Old", "changed by them") == ERROR_SUCCESS;
     }));
 
     HKEY key = nullptr;
@@ -211,6 +196,33 @@ TEST(RegistryMerge, ASaveReplaysOnlyThisProgramsChangesOnTheNewestFile) {
     EXPECT_EQ("changed by them", QueryText("Software\\Taldo", "Old"));
     EXPECT_EQ("mine", QueryText("Software\\Taldo", "Mine"));
     EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Doomed"));
+}
+
+// Deleting all of a key's values is replayed like any change: what another
+// program saved to the key meanwhile goes too, its subkeys stay.
+TEST(RegistryMerge, DeletingAllValuesLeavesTheKeyHoldingOnlyWhatFollowed) {
+    TempConfig config;
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Before", "known"));
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(0, InChild([] {
+        return SetText("Software\\Taldo", "Theirs", "unknown here") == ERROR_SUCCESS &&
+               SetText("Software\\Taldo\\Sub", "Kept", "below") == ERROR_SUCCESS;
+    }));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteAllValues(key));
+    RegSetValueEx(key, "After", 0, REG_SZ, reinterpret_cast<const BYTE*>("set"), 4);
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+
+    SetRegistryFile(config.File());
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Before"));
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Theirs"));
+    EXPECT_EQ("set", QueryText("Software\\Taldo", "After"));
+    EXPECT_EQ("below", QueryText("Software\\Taldo\\Sub", "Kept"));
+
+    HKEY reader = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_READ, &reader));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteAllValues(reader));
+    RegCloseKey(reader);
 }
 
 }  // namespace
