@@ -27,6 +27,7 @@ struct Store {
     bool loaded = false;
     RegistryTree tree;
     std::vector<RegistryChange> pending;  // this process's changes since its last save
+    RegistryFileStamp stamp;              // the file as this process last read or wrote it
     std::map<std::uintptr_t, OpenKey> handles;
     std::uintptr_t nextHandle = 0x100;
     std::string notice;
@@ -40,29 +41,42 @@ struct Store {
 
     // Sets a damaged file aside, under the lock when it can be taken, and
     // only when it is still damaged once the lock is held (another program
-    // may just have replaced it). Returns what the file now reads as.
-    RegistryDiskRead SetAsideIfStillDamaged(const RegistryDiskRead& first, bool* setAsideFailed) {
+    // may just have replaced it). Returns what the file now reads as; a
+    // file set aside leaves the stamp of a missing one.
+    RegistryDiskRead SetAsideIfStillDamaged(const RegistryDiskRead& first) {
         RegistryLock lock(file);
         RegistryDiskRead disk = lock.Error() ? first : ReadRegistryFile(file);
-        *setAsideFailed = false;
         if (disk.state != RegistryDiskRead::Damaged) return disk;
         std::string aside, error;
         const bool moved = SetRegistryFileAside(file, &aside, &error);
         Say(disk.reason, moved, aside, error);
-        *setAsideFailed = !moved;
+        if (moved) disk.stamp = RegistryFileStamp();
         return disk;
+    }
+
+    // Reads the file, at the first call and again whenever it changed, and
+    // replays this process's unsaved changes on what it holds. A damaged
+    // file is set aside each time it is found, and the store starts from
+    // nothing but those changes.
+    void Read() {
+        RegistryDiskRead disk = ReadRegistryFile(file);
+        if (disk.state == RegistryDiskRead::Damaged) disk = SetAsideIfStillDamaged(disk);
+        tree = disk.state == RegistryDiskRead::Read ? std::move(disk.tree) : RegistryTree();
+        stamp = disk.stamp;
+        for (const RegistryChange& change : pending) ApplyRegistryChange(&tree, change);
     }
 
     void EnsureLoaded() {
         if (loaded) return;
         if (file.empty()) file = DefaultRegistryFile();
         loaded = true;
-        RegistryDiskRead disk = ReadRegistryFile(file);
-        if (disk.state == RegistryDiskRead::Damaged) {
-            bool failed;
-            disk = SetAsideIfStillDamaged(disk, &failed);
-        }
-        tree = disk.state == RegistryDiskRead::Read ? std::move(disk.tree) : RegistryTree();
+        Read();
+    }
+
+    // Opening a key shows what other programs saved since this one last
+    // looked; a stat per open is all it costs while nothing changed.
+    void ReadAgainIfChanged() {
+        if (StampRegistryFile(file) != stamp) Read();
     }
 
     LONG Save() {
@@ -85,6 +99,8 @@ struct Store {
         if (const int error = ReplaceRegistryFile(file, FormatRegistryText(merged))) return RegistryWriteResult(error);
         tree = std::move(merged);
         pending.clear();
+        // Still under the lock: the file stamped is the one just written.
+        stamp = StampRegistryFile(file);
         return ERROR_SUCCESS;
     }
 
@@ -204,6 +220,7 @@ std::string LastPart(const std::string& path) {
 LONG RegOpenKeyEx(HKEY parent, const char* subKey, DWORD /*options*/, REGSAM access, HKEY* result) {
     REGISTRY_CALL;
     if (!result) return ERROR_INVALID_PARAMETER;
+    store.ReadAgainIfChanged();
     std::string base, path;
     LONG code = store.Resolve(parent, 0, &base);
     if (code == ERROR_SUCCESS) code = JoinSubKey(base, subKey, &path);
@@ -217,6 +234,7 @@ LONG RegCreateKeyEx(HKEY parent, const char* subKey, DWORD /*reserved*/, const c
                     REGSAM access, const SECURITY_ATTRIBUTES* /*security*/, HKEY* result, DWORD* disposition) {
     REGISTRY_CALL;
     if (!result) return ERROR_INVALID_PARAMETER;
+    store.ReadAgainIfChanged();
     std::string base, path;
     LONG code = store.Resolve(parent, 0, &base);
     if (code == ERROR_SUCCESS) code = JoinSubKey(base, subKey, &path);
@@ -358,6 +376,7 @@ void SetRegistryFile(const std::string& path) {
     store.loaded = false;
     store.tree.clear();
     store.pending.clear();
+    store.stamp = RegistryFileStamp();
     store.handles.clear();
     store.notice.clear();
 }

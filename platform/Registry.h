@@ -10,10 +10,16 @@
 // (1018) for a handle whose key is gone, and a write error (5, 112, 3 or
 // 1013) when the file cannot be saved.
 //
-// There is one store per process. It reads the file at its first call. A
-// file that cannot be read or understood is renamed aside (never deleted)
-// to "registry.damaged-<time>", the store starts empty, and one line saying
-// so goes to standard error (RegistryNotice keeps it for the window).
+// There is one store per process. It reads the file at its first call, and
+// again whenever a key is opened or created after the file changed (its
+// device, inode, size, modification or change time as stat sees them), so
+// that what another running program saved shows; this process's unsaved
+// changes are replayed on what it reads, and open handles stay open. A
+// file that cannot be read or understood, at the first read or a later
+// one, is renamed aside (never deleted) to "registry.damaged-<time>", the
+// store starts from nothing but this process's unsaved changes, and one
+// line saying so goes to standard error (RegistryNotice keeps it for the
+// window).
 //
 // Changes live in memory until RegFlushKey or RegCloseKey saves them. A
 // save takes a lock on "registry.lock" beside the file, reads the file

@@ -67,7 +67,31 @@ void RemoveStaleTemporaries(const std::string& path) {
     for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
+RegistryFileStamp StampOf(const struct stat& status) {
+    RegistryFileStamp stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modified = status.st_mtim;
+    stamp.changed = status.st_ctim;
+    return stamp;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 }  // namespace
+
+bool RegistryFileStamp::operator==(const RegistryFileStamp& other) const {
+    if (exists != other.exists) return false;
+    return !exists || (device == other.device && inode == other.inode && size == other.size &&
+                       SameTime(modified, other.modified) && SameTime(changed, other.changed));
+}
+
+RegistryFileStamp StampRegistryFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? StampOf(status) : RegistryFileStamp();
+}
 
 RegistryDiskRead ReadRegistryFile(const std::string& path) {
     RegistryDiskRead result;
@@ -77,10 +101,14 @@ RegistryDiskRead ReadRegistryFile(const std::string& path) {
         if (errno == ENOENT || errno == ENOTDIR) return result;
         result.state = RegistryDiskRead::Damaged;
         result.reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+        result.stamp = StampRegistryFile(path);
         return result;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool known = fstat(fd, &status) == 0;
+    // The stamp of what is read, not of what may have replaced it since.
+    if (known) result.stamp = StampOf(status);
+    if (!known || !S_ISREG(status.st_mode)) {
         close(fd);
         result.state = RegistryDiskRead::Damaged;
         result.reason = "it is not a regular file";

@@ -3,16 +3,36 @@
 // the registry store only.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/RegistryFormat.h"
 
 namespace platform {
 
+// What stat says of the file (through symbolic links): enough to tell that
+// it changed since, for every program saves it by renaming a new file over
+// it. A missing file has the stamp of a default-made one.
+struct RegistryFileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const RegistryFileStamp& other) const;
+    bool operator!=(const RegistryFileStamp& other) const { return !(*this == other); }
+};
+
+RegistryFileStamp StampRegistryFile(const std::string& path);
+
 struct RegistryDiskRead {
     enum State { Absent, Read, Damaged } state = Absent;
-    RegistryTree tree;   // when Read
-    std::string reason;  // when Damaged: why the file cannot be used
+    RegistryTree tree;        // when Read
+    std::string reason;       // when Damaged: why the file cannot be used
+    RegistryFileStamp stamp;  // the file that was read (or refused)
 };
 
 // Reads and parses the file at path without blocking (a FIFO or a folder in

@@ -225,4 +225,84 @@ TEST(RegistryMerge, DeletingAllValuesLeavesTheKeyHoldingOnlyWhatFollowed) {
     RegCloseKey(reader);
 }
 
+std::string QueryHeld(HKEY key, const char* name) {
+    char buffer[256] = {};
+    DWORD size = sizeof buffer;
+    return RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS
+               ? buffer
+               : "<no value>";
+}
+
+LONG SetHeld(HKEY key, const char* name, const std::string& text) {
+    return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1));
+}
+
+// Another program saves while this one holds the key open with changes of
+// its own not yet saved: the next open shows the other's values with this
+// program's changes on top, through the new handle and the old one alike,
+// and the save that follows keeps both.
+TEST(RegistryReread, OpeningAKeyShowsAnotherProgramsSaveUnderThisProgramsUnsavedChanges) {
+    TempConfig config;
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Shared", "first"));
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Gone", "there"));
+    HKEY held = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_ALL_ACCESS, &held));
+    ASSERT_EQ(ERROR_SUCCESS, SetHeld(held, "Mine", "unsaved"));
+    ASSERT_EQ(ERROR_SUCCESS, SetHeld(held, "Shared", "mine"));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteValue(held, "Gone"));
+
+    ASSERT_EQ(0, InChild([] {
+        return SetText("Software\\Taldo", "Theirs", "saved") == ERROR_SUCCESS &&
+               SetText("Software\\Taldo", "Shared", "theirs") == ERROR_SUCCESS &&
+               SetText("Software\\Taldo", "Gone", "back") == ERROR_SUCCESS &&
+               SetText("Software\\Elsewhere", "New", "key") == ERROR_SUCCESS;
+    }));
+
+    HKEY opened = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_READ, &opened));
+    for (HKEY key : {opened, held}) {
+        EXPECT_EQ("saved", QueryHeld(key, "Theirs"));
+        EXPECT_EQ("unsaved", QueryHeld(key, "Mine"));
+        EXPECT_EQ("mine", QueryHeld(key, "Shared"));
+        EXPECT_EQ("<no value>", QueryHeld(key, "Gone"));
+    }
+    EXPECT_EQ("key", QueryText("Software\\Elsewhere", "New"));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(opened));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(held));
+
+    SetRegistryFile(config.File());
+    EXPECT_EQ("saved", QueryText("Software\\Taldo", "Theirs"));
+    EXPECT_EQ("unsaved", QueryText("Software\\Taldo", "Mine"));
+    EXPECT_EQ("mine", QueryText("Software\\Taldo", "Shared"));
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Gone"));
+}
+
+// A file damaged while this program runs is found at the next open: set
+// aside untouched, and the store goes on from this program's unsaved
+// changes, which its next save writes.
+TEST(RegistryReread, ADamagedFileFoundAtAnOpenIsSetAsideAndUnsavedChangesSurvive) {
+    TempConfig config;
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Old", "saved"));
+    HKEY held = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_ALL_ACCESS, &held));
+    ASSERT_EQ(ERROR_SUCCESS, SetHeld(held, "Mine", "unsaved"));
+    const std::string damage = kHeader + "[HKEY_CURRENT_USER\\Software\\Taldo]\n\"Old\" = sz:\"cut sho";
+    TempConfig::Write(config.File(), damage);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ("unsaved", QueryText("Software\\Taldo", "Mine"));
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Old"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> aside = FilesIn(config.Folder(), "registry.damaged-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(damage, TempConfig::Read(config.Folder() + "/" + aside[0]));
+    EXPECT_EQ(said.find("set aside"), said.rfind("set aside")) << "said more than once: " << said;
+    EXPECT_NE(std::string::npos, RegistryNotice().find(aside[0]));
+
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(held));
+    SetRegistryFile(config.File());
+    EXPECT_EQ("unsaved", QueryText("Software\\Taldo", "Mine"));
+}
+
 }  // namespace
