@@ -26,8 +26,11 @@
 // again, replays this process's changes since its last save on what it
 // finds, and replaces the file atomically (a temporary file, fsync,
 // rename): two programs never erase each other's values, and a crash at
-// any moment leaves the old file or the new one. When the save fails the
-// old file stays whole and the changes stay pending for the next save.
+// any moment leaves the old file or the new one. A file that is a symbolic
+// link stays one: the file it leads to is replaced beside itself (a
+// dangling link's file is created when its folder exists), while the lock
+// stays beside the link. When the save fails the old file stays whole and
+// the changes stay pending for the next save.
 #pragma once
 
 #include <string>

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/LinkChain.h"
+
 namespace platform {
 
 namespace {
@@ -183,22 +185,26 @@ RegistryLock::~RegistryLock() {
 }
 
 int ReplaceRegistryFile(const std::string& path, const std::string& text) {
-    RemoveStaleTemporaries(path);
-    std::string name = path + ".tmp-XXXXXX";
+    // A symbolic link stays a link: the file it leads to is replaced, from
+    // a temporary file beside that file (a rename never crosses folders).
+    std::string target;
+    if (const int error = ResolveLinkChain(path, &target)) return error;
+    RemoveStaleTemporaries(target);
+    std::string name = target + ".tmp-XXXXXX";
     const int fd = mkostemp(&name[0], O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat old;
-    if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
     int error = 0;
     if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && !error) error = errno;
-    if (!error && rename(name.c_str(), path.c_str()) != 0) error = errno;
+    if (!error && rename(name.c_str(), target.c_str()) != 0) error = errno;
     if (error) {
         unlink(name.c_str());
         return error;
     }
     // The rename itself must reach the disk before the save counts as done.
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);

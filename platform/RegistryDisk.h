@@ -63,8 +63,11 @@ private:
 
 // Replaces the file at path with text: a temporary file beside it, written,
 // flushed to disk and renamed over it; temporaries that killed programs left
-// behind are removed first, so call it under the lock. Returns 0, or the
-// errno of the step that failed (the old file is then untouched).
+// behind are removed first, so call it under the lock. When path is a
+// symbolic link (or a chain of them) the file it leads to is replaced the
+// same way, beside itself, and the links stay; a dangling link's file is
+// created when its folder exists. Returns 0, or the errno of the step that
+// failed (the old file is then untouched).
 int ReplaceRegistryFile(const std::string& path, const std::string& text);
 
 // The result code a failed save reports for errno.
