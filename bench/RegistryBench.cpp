@@ -102,7 +102,10 @@ void BM_SaveFolderSettings(benchmark::State& state) {
         platform::SetRegistryFile(Folder().File());
         LoadFolderSettings({&model, &motion, &textures}, nullptr);
         state.ResumeTiming();
-        SaveFolderSettings("/home/me/models", "/home/me/motions", rows, {&model, &motion, &textures});
+        std::string reason;
+        if (!SaveFolderSettings("/home/me/models", "/home/me/motions", rows, {&model, &motion, &textures}, &reason)) {
+            state.SkipWithError(reason.c_str());
+        }
     }
     if (textures.size() != rows.size()) state.SkipWithError("the save missed texture folders");
     platform::SetRegistryFile("");

@@ -31,6 +31,7 @@ struct Store {
     std::map<std::uintptr_t, OpenKey> handles;
     std::uintptr_t nextHandle = 0x100;
     std::string notice;
+    std::string saveError;  // why the last save failed; empty when it did not
 
     void Say(const std::string& reason, bool setAside, const std::string& aside, const std::string& asideError) {
         notice = "The settings file " + file + " cannot be used (" + reason + "); ";
@@ -79,10 +80,19 @@ struct Store {
         if (StampRegistryFile(file) != stamp) Read();
     }
 
+    LONG SaveFailed(LONG code, const std::string& path, const std::string& why) {
+        saveError = path + ": " + why;
+        return code;
+    }
+    LONG SaveFailed(int error, const std::string& path) {
+        return SaveFailed(RegistryWriteResult(error), path, std::strerror(error));
+    }
+
     LONG Save() {
+        saveError.clear();
         if (pending.empty()) return ERROR_SUCCESS;
         RegistryLock lock(file);
-        if (lock.Error()) return RegistryWriteResult(lock.Error());
+        if (lock.Error()) return SaveFailed(lock.Error(), lock.Failed());
         RegistryDiskRead disk = ReadRegistryFile(file);
         RegistryTree merged;
         if (disk.state == RegistryDiskRead::Read) {
@@ -92,11 +102,15 @@ struct Store {
             std::string aside, error;
             const bool moved = SetRegistryFileAside(file, &aside, &error);
             Say(disk.reason, moved, aside, error);
-            if (!moved) return ERROR_CANTWRITE;  // never write over the only copy of it
+            // Never write over the only copy of it.
+            if (!moved) return SaveFailed(ERROR_CANTWRITE, file, "it is damaged and cannot be set aside (" + error + ")");
             merged = tree;
         }
         for (const RegistryChange& change : pending) ApplyRegistryChange(&merged, change);
-        if (const int error = ReplaceRegistryFile(file, FormatRegistryText(merged))) return RegistryWriteResult(error);
+        std::string replaced;
+        if (const int error = ReplaceRegistryFile(file, FormatRegistryText(merged), &replaced)) {
+            return SaveFailed(error, replaced);
+        }
         tree = std::move(merged);
         pending.clear();
         // Still under the lock: the file stamped is the one just written.
@@ -379,6 +393,7 @@ void SetRegistryFile(const std::string& path) {
     store.stamp = RegistryFileStamp();
     store.handles.clear();
     store.notice.clear();
+    store.saveError.clear();
 }
 
 std::string RegistryFile() {
@@ -390,6 +405,12 @@ std::string RegistryFile() {
 std::string RegistryNotice() {
     REGISTRY_CALL;
     return store.notice;
+}
+
+std::string RegistrySaveError() {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> guard(store.mutex);
+    return store.saveError;
 }
 
 }  // namespace platform

@@ -89,8 +89,8 @@ LONG RegUnLoadKey(HKEY key, const char* subKey);
 bool GetRegistryErrorText(LONG code, std::string* text);
 
 // Points this process's store at path (empty: the default place) and forgets
-// everything in memory: unsaved changes, open handles (which become invalid)
-// and the notice. The file is read again at the next call. For tests, and
+// everything in memory: unsaved changes, open handles (which become invalid),
+// the notice and the last save's error. The file is read again at the next call. For tests, and
 // for a fresh read of what other programs saved.
 void SetRegistryFile(const std::string& path);
 // The file the store uses now.
@@ -98,5 +98,10 @@ std::string RegistryFile();
 // What the store said on standard error about a damaged file; empty when it
 // said nothing.
 std::string RegistryNotice();
+// Why this process's last save (RegFlushKey, RegCloseKey) failed, in one
+// line naming the file and the system's error text, e.g.
+// "/home/me/.config/anvara/registry: Permission denied"; empty when it
+// succeeded or had nothing to save, and before any save.
+std::string RegistrySaveError();
 
 }  // namespace platform

@@ -30,14 +30,17 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// mkdir -p; returns 0 or the errno of the first folder that could not be made.
-int MakeFolders(const std::string& folder) {
+// mkdir -p; returns 0, or the errno of the first folder that could not be
+// made, with that folder in *failed.
+int MakeFolders(const std::string& folder, std::string* failed) {
     struct stat status;
+    *failed = folder;
     if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
     if (errno != ENOENT) return errno;
     const std::string parent = FolderOf(folder);
     if (parent != folder) {
-        if (const int error = MakeFolders(parent)) return error;
+        if (const int error = MakeFolders(parent, failed)) return error;
+        *failed = folder;
     }
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
     return 0;
@@ -164,9 +167,10 @@ bool SetRegistryFileAside(const std::string& path, std::string* asideName, std::
 }
 
 RegistryLock::RegistryLock(const std::string& path) {
-    m_error = MakeFolders(FolderOf(path));
+    m_error = MakeFolders(FolderOf(path), &m_failed);
     if (m_error) return;
-    m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_failed = path + ".lock";
+    m_fd = open(m_failed.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         m_error = errno;
         return;
@@ -184,10 +188,11 @@ RegistryLock::~RegistryLock() {
     if (m_fd >= 0) close(m_fd);  // closing releases the lock
 }
 
-int ReplaceRegistryFile(const std::string& path, const std::string& text) {
+int ReplaceRegistryFile(const std::string& path, const std::string& text, std::string* replaced) {
     // A symbolic link stays a link: the file it leads to is replaced, from
     // a temporary file beside that file (a rename never crosses folders).
-    std::string target;
+    std::string& target = *replaced;
+    target = path;
     if (const int error = ResolveLinkChain(path, &target)) return error;
     RemoveStaleTemporaries(target);
     std::string name = target + ".tmp-XXXXXX";

@@ -47,7 +47,8 @@ bool SetRegistryFileAside(const std::string& path, std::string* asideName, std::
 
 // An exclusive lock on "<path>.lock" held for the lifetime of the object.
 // Creates the file's folder when missing. Error() is the errno that kept
-// the lock from being taken, 0 when it is held.
+// the lock from being taken, 0 when it is held; Failed() is then the
+// folder or lock file it concerned.
 class RegistryLock {
 public:
     explicit RegistryLock(const std::string& path);
@@ -55,10 +56,12 @@ public:
     RegistryLock(const RegistryLock&) = delete;
     RegistryLock& operator=(const RegistryLock&) = delete;
     int Error() const { return m_error; }
+    const std::string& Failed() const { return m_failed; }
 
 private:
     int m_fd = -1;
     int m_error = 0;
+    std::string m_failed;
 };
 
 // Replaces the file at path with text: a temporary file beside it, written,
@@ -66,9 +69,10 @@ private:
 // behind are removed first, so call it under the lock. When path is a
 // symbolic link (or a chain of them) the file it leads to is replaced the
 // same way, beside itself, and the links stay; a dangling link's file is
-// created when its folder exists. Returns 0, or the errno of the step that
-// failed (the old file is then untouched).
-int ReplaceRegistryFile(const std::string& path, const std::string& text);
+// created when its folder exists. *replaced is the file replaced (or meant
+// to be). Returns 0, or the errno of the step that failed (the old file is
+// then untouched).
+int ReplaceRegistryFile(const std::string& path, const std::string& text, std::string* replaced);
 
 // The result code a failed save reports for errno.
 LONG RegistryWriteResult(int error);
