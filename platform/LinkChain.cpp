@@ -4,9 +4,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// at with its folder as realpath gives it, when the folder exists: a
+// relative link leaves names like "a/../b/registry", which say little in a
+// message.
+std::string Tidied(const std::string& at) {
+    const std::string::size_type slash = at.rfind('/');
+    if (slash == std::string::npos || slash == 0) return at;
+    char* folder = realpath(at.substr(0, slash).c_str(), nullptr);
+    if (!folder) return at;
+    std::string tidied = std::string(folder) + at.substr(slash);
+    std::free(folder);
+    return tidied;
+}
+
+}  // namespace
 
 int ResolveLinkChain(const std::string& path, std::string* target) {
     // The kernel's own bound on links followed while resolving one path.
@@ -14,13 +32,10 @@ int ResolveLinkChain(const std::string& path, std::string* target) {
     std::string at = path;
     for (int followed = 0; followed <= kMostLinks; ++followed) {
         struct stat status;
-        if (lstat(at.c_str(), &status) != 0) {
-            if (errno != ENOENT) return errno;
-            *target = at;
-            return 0;
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            *target = at;
+        const bool found = lstat(at.c_str(), &status) == 0;
+        if (!found && errno != ENOENT) return errno;
+        if (!found || !S_ISLNK(status.st_mode)) {
+            *target = followed ? Tidied(at) : at;
             return 0;
         }
         // st_size is only a hint for links on some file systems: grow until it fits.

@@ -11,7 +11,9 @@ namespace platform {
 // is no link), whether that file exists or not: a dangling link leads to
 // the missing file it names. A relative link is read from its own folder.
 // Only the last name of each step is followed; folders on the way may be
-// links, the file lands in the same place through them. Returns 0, or the
+// links, the file lands in the same place through them. When a link was
+// followed, the target's folder is given as realpath gives it (when it
+// exists), so messages name the file plainly. Returns 0, or the
 // errno that stopped the walk (ELOOP for a chain of more than 40 links or
 // a circle).
 int ResolveLinkChain(const std::string& path, std::string* target);

@@ -103,7 +103,9 @@ struct Store {
             const bool moved = SetRegistryFileAside(file, &aside, &error);
             Say(disk.reason, moved, aside, error);
             // Never write over the only copy of it.
-            if (!moved) return SaveFailed(ERROR_CANTWRITE, file, "it is damaged and cannot be set aside (" + error + ")");
+            if (!moved) {
+                return SaveFailed(ERROR_CANTWRITE, file, "it is damaged and cannot be set aside (" + error + ")");
+            }
             merged = tree;
         }
         for (const RegistryChange& change : pending) ApplyRegistryChange(&merged, change);
