@@ -140,7 +140,8 @@ TEST(RegistrySafety, TwoProgramsSavingAtOnceKeepEachOthersValues) {
     ASSERT_EQ(RegistryDiskRead::Read, disk.state) << disk.reason;
     const RegistryKeyData& key = disk.tree.at("hkey_current_user\\software\\both");
     ASSERT_EQ(2u, key.values.Size());
-    key.values.ForEach([](const RegistryValue& value) { EXPECT_EQ(std::string("1000\0", 5), value.data) << value.name; });
+    key.values.ForEach(
+        [](const RegistryValue& value) { EXPECT_EQ(std::string("1000\0", 5), value.data) << value.name; });
 }
 
 class UnwritableRegistry : public ::testing::Test {
