@@ -22,6 +22,9 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 
 RegistryKeyData& EnsureKey(RegistryTree* tree, const std::string& path) {
+    // Most changes go to a key that is there: one look-up, not one per parent.
+    const auto found = tree->find(FoldRegistryName(path));
+    if (found != tree->end()) return found->second;
     std::string display;
     RegistryTree::iterator it = tree->end();
     for (const std::string& part : SplitPath(path)) {

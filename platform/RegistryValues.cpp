@@ -32,14 +32,13 @@ const RegistryValue* RegistryValues::Find(const std::string& name) const {
 }
 
 void RegistryValues::Set(RegistryValue value) {
-    const auto it = m_index.find(value.name);
-    if (it != m_index.end()) {
-        RegistryValue& kept = m_slots[it->second].value;
+    const auto placed = m_index.try_emplace(value.name, m_slots.size());
+    if (!placed.second) {
+        RegistryValue& kept = m_slots[placed.first->second].value;
         kept.type = value.type;
         kept.data = std::move(value.data);
         return;
     }
-    m_index.emplace(value.name, m_slots.size());
     m_slots.push_back(Slot{std::move(value), true});
 }
 
