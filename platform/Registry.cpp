@@ -27,9 +27,11 @@ struct Store {
     bool loaded = false;
     RegistryTree tree;
     std::vector<RegistryChange> pending;  // this process's changes since its last save
+    RegistryFileStamp stamp;              // the file as this process last read or wrote it
     std::map<std::uintptr_t, OpenKey> handles;
     std::uintptr_t nextHandle = 0x100;
     std::string notice;
+    std::string saveError;  // why the last save failed; empty when it did not
 
     void Say(const std::string& reason, bool setAside, const std::string& aside, const std::string& asideError) {
         notice = "The settings file " + file + " cannot be used (" + reason + "); ";
@@ -40,35 +42,57 @@ struct Store {
 
     // Sets a damaged file aside, under the lock when it can be taken, and
     // only when it is still damaged once the lock is held (another program
-    // may just have replaced it). Returns what the file now reads as.
-    RegistryDiskRead SetAsideIfStillDamaged(const RegistryDiskRead& first, bool* setAsideFailed) {
+    // may just have replaced it). Returns what the file now reads as; a
+    // file set aside leaves the stamp of a missing one.
+    RegistryDiskRead SetAsideIfStillDamaged(const RegistryDiskRead& first) {
         RegistryLock lock(file);
         RegistryDiskRead disk = lock.Error() ? first : ReadRegistryFile(file);
-        *setAsideFailed = false;
         if (disk.state != RegistryDiskRead::Damaged) return disk;
         std::string aside, error;
         const bool moved = SetRegistryFileAside(file, &aside, &error);
         Say(disk.reason, moved, aside, error);
-        *setAsideFailed = !moved;
+        if (moved) disk.stamp = RegistryFileStamp();
         return disk;
+    }
+
+    // Reads the file, at the first call and again whenever it changed, and
+    // replays this process's unsaved changes on what it holds. A damaged
+    // file is set aside each time it is found, and the store starts from
+    // nothing but those changes.
+    void Read() {
+        RegistryDiskRead disk = ReadRegistryFile(file);
+        if (disk.state == RegistryDiskRead::Damaged) disk = SetAsideIfStillDamaged(disk);
+        tree = disk.state == RegistryDiskRead::Read ? std::move(disk.tree) : RegistryTree();
+        stamp = disk.stamp;
+        for (const RegistryChange& change : pending) ApplyRegistryChange(&tree, change);
     }
 
     void EnsureLoaded() {
         if (loaded) return;
         if (file.empty()) file = DefaultRegistryFile();
         loaded = true;
-        RegistryDiskRead disk = ReadRegistryFile(file);
-        if (disk.state == RegistryDiskRead::Damaged) {
-            bool failed;
-            disk = SetAsideIfStillDamaged(disk, &failed);
-        }
-        tree = disk.state == RegistryDiskRead::Read ? std::move(disk.tree) : RegistryTree();
+        Read();
+    }
+
+    // Opening a key shows what other programs saved since this one last
+    // looked; a stat per open is all it costs while nothing changed.
+    void ReadAgainIfChanged() {
+        if (StampRegistryFile(file) != stamp) Read();
+    }
+
+    LONG SaveFailed(LONG code, const std::string& path, const std::string& why) {
+        saveError = path + ": " + why;
+        return code;
+    }
+    LONG SaveFailed(int error, const std::string& path) {
+        return SaveFailed(RegistryWriteResult(error), path, std::strerror(error));
     }
 
     LONG Save() {
+        saveError.clear();
         if (pending.empty()) return ERROR_SUCCESS;
         RegistryLock lock(file);
-        if (lock.Error()) return RegistryWriteResult(lock.Error());
+        if (lock.Error()) return SaveFailed(lock.Error(), lock.Failed());
         RegistryDiskRead disk = ReadRegistryFile(file);
         RegistryTree merged;
         if (disk.state == RegistryDiskRead::Read) {
@@ -78,13 +102,21 @@ struct Store {
             std::string aside, error;
             const bool moved = SetRegistryFileAside(file, &aside, &error);
             Say(disk.reason, moved, aside, error);
-            if (!moved) return ERROR_CANTWRITE;  // never write over the only copy of it
+            // Never write over the only copy of it.
+            if (!moved) {
+                return SaveFailed(ERROR_CANTWRITE, file, "it is damaged and cannot be set aside (" + error + ")");
+            }
             merged = tree;
         }
         for (const RegistryChange& change : pending) ApplyRegistryChange(&merged, change);
-        if (const int error = ReplaceRegistryFile(file, FormatRegistryText(merged))) return RegistryWriteResult(error);
+        std::string replaced;
+        if (const int error = ReplaceRegistryFile(file, FormatRegistryText(merged), &replaced)) {
+            return SaveFailed(error, replaced);
+        }
         tree = std::move(merged);
         pending.clear();
+        // Still under the lock: the file stamped is the one just written.
+        stamp = StampRegistryFile(file);
         return ERROR_SUCCESS;
     }
 
@@ -204,6 +236,7 @@ std::string LastPart(const std::string& path) {
 LONG RegOpenKeyEx(HKEY parent, const char* subKey, DWORD /*options*/, REGSAM access, HKEY* result) {
     REGISTRY_CALL;
     if (!result) return ERROR_INVALID_PARAMETER;
+    store.ReadAgainIfChanged();
     std::string base, path;
     LONG code = store.Resolve(parent, 0, &base);
     if (code == ERROR_SUCCESS) code = JoinSubKey(base, subKey, &path);
@@ -217,6 +250,7 @@ LONG RegCreateKeyEx(HKEY parent, const char* subKey, DWORD /*reserved*/, const c
                     REGSAM access, const SECURITY_ATTRIBUTES* /*security*/, HKEY* result, DWORD* disposition) {
     REGISTRY_CALL;
     if (!result) return ERROR_INVALID_PARAMETER;
+    store.ReadAgainIfChanged();
     std::string base, path;
     LONG code = store.Resolve(parent, 0, &base);
     if (code == ERROR_SUCCESS) code = JoinSubKey(base, subKey, &path);
@@ -269,6 +303,14 @@ LONG RegDeleteValue(HKEY key, const char* name) {
     return store.Change({RegistryChange::DeleteValue, path, value});
 }
 
+LONG RegDeleteAllValues(HKEY key) {
+    REGISTRY_CALL;
+    std::string path;
+    const LONG code = store.Resolve(key, KEY_SET_VALUE, &path);
+    if (code != ERROR_SUCCESS) return code;
+    return store.Change({RegistryChange::ClearValues, path, {}});
+}
+
 LONG RegSetValueEx(HKEY key, const char* name, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size) {
     REGISTRY_CALL;
     std::string path;
@@ -288,13 +330,8 @@ LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, B
     const RegistryKeyData* found = nullptr;
     const LONG code = store.FindForQuery(key, &found);
     if (code != ERROR_SUCCESS) return code;
-    const std::string folded = FoldRegistryName(name ? name : "");
-    if (found) {
-        for (const RegistryValue& value : found->values) {
-            if (FoldRegistryName(value.name) == folded) return CopyData(value, type, data, size);
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
+    const RegistryValue* value = found ? found->values.Find(name ? name : "") : nullptr;
+    return value ? CopyData(*value, type, data, size) : ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, DWORD* type, BYTE* data,
@@ -304,8 +341,8 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* res
     const RegistryKeyData* found = nullptr;
     const LONG code = store.FindForQuery(key, &found);
     if (code != ERROR_SUCCESS) return code;
-    if (!found || index >= found->values.size()) return ERROR_NO_MORE_ITEMS;
-    const RegistryValue& value = found->values[index];
+    if (!found || index >= found->values.Size()) return ERROR_NO_MORE_ITEMS;
+    const RegistryValue& value = found->values.At(index);
     const LONG named = CopyName(value.name, name, nameSize);
     if (named != ERROR_SUCCESS) return named;
     return CopyData(value, type, data, dataSize);
@@ -355,8 +392,10 @@ void SetRegistryFile(const std::string& path) {
     store.loaded = false;
     store.tree.clear();
     store.pending.clear();
+    store.stamp = RegistryFileStamp();
     store.handles.clear();
     store.notice.clear();
+    store.saveError.clear();
 }
 
 std::string RegistryFile() {
@@ -368,6 +407,12 @@ std::string RegistryFile() {
 std::string RegistryNotice() {
     REGISTRY_CALL;
     return store.notice;
+}
+
+std::string RegistrySaveError() {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> guard(store.mutex);
+    return store.saveError;
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/LinkChain.h"
+
 namespace platform {
 
 namespace {
@@ -28,14 +30,17 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// mkdir -p; returns 0 or the errno of the first folder that could not be made.
-int MakeFolders(const std::string& folder) {
+// mkdir -p; returns 0, or the errno of the first folder that could not be
+// made, with that folder in *failed.
+int MakeFolders(const std::string& folder, std::string* failed) {
     struct stat status;
+    *failed = folder;
     if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
     if (errno != ENOENT) return errno;
     const std::string parent = FolderOf(folder);
     if (parent != folder) {
-        if (const int error = MakeFolders(parent)) return error;
+        if (const int error = MakeFolders(parent, failed)) return error;
+        *failed = folder;
     }
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
     return 0;
@@ -67,7 +72,31 @@ void RemoveStaleTemporaries(const std::string& path) {
     for (const std::string& name : stale) unlink((folder + "/" + name).c_str());
 }
 
+RegistryFileStamp StampOf(const struct stat& status) {
+    RegistryFileStamp stamp;
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modified = status.st_mtim;
+    stamp.changed = status.st_ctim;
+    return stamp;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 }  // namespace
+
+bool RegistryFileStamp::operator==(const RegistryFileStamp& other) const {
+    if (exists != other.exists) return false;
+    return !exists || (device == other.device && inode == other.inode && size == other.size &&
+                       SameTime(modified, other.modified) && SameTime(changed, other.changed));
+}
+
+RegistryFileStamp StampRegistryFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? StampOf(status) : RegistryFileStamp();
+}
 
 RegistryDiskRead ReadRegistryFile(const std::string& path) {
     RegistryDiskRead result;
@@ -77,10 +106,14 @@ RegistryDiskRead ReadRegistryFile(const std::string& path) {
         if (errno == ENOENT || errno == ENOTDIR) return result;
         result.state = RegistryDiskRead::Damaged;
         result.reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+        result.stamp = StampRegistryFile(path);
         return result;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool known = fstat(fd, &status) == 0;
+    // The stamp of what is read, not of what may have replaced it since.
+    if (known) result.stamp = StampOf(status);
+    if (!known || !S_ISREG(status.st_mode)) {
         close(fd);
         result.state = RegistryDiskRead::Damaged;
         result.reason = "it is not a regular file";
@@ -134,9 +167,10 @@ bool SetRegistryFileAside(const std::string& path, std::string* asideName, std::
 }
 
 RegistryLock::RegistryLock(const std::string& path) {
-    m_error = MakeFolders(FolderOf(path));
+    m_error = MakeFolders(FolderOf(path), &m_failed);
     if (m_error) return;
-    m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_failed = path + ".lock";
+    m_fd = open(m_failed.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         m_error = errno;
         return;
@@ -154,23 +188,28 @@ RegistryLock::~RegistryLock() {
     if (m_fd >= 0) close(m_fd);  // closing releases the lock
 }
 
-int ReplaceRegistryFile(const std::string& path, const std::string& text) {
-    RemoveStaleTemporaries(path);
-    std::string name = path + ".tmp-XXXXXX";
+int ReplaceRegistryFile(const std::string& path, const std::string& text, std::string* replaced) {
+    // A symbolic link stays a link: the file it leads to is replaced, from
+    // a temporary file beside that file (a rename never crosses folders).
+    std::string& target = *replaced;
+    target = path;
+    if (const int error = ResolveLinkChain(path, &target)) return error;
+    RemoveStaleTemporaries(target);
+    std::string name = target + ".tmp-XXXXXX";
     const int fd = mkostemp(&name[0], O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat old;
-    if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
     int error = 0;
     if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && !error) error = errno;
-    if (!error && rename(name.c_str(), path.c_str()) != 0) error = errno;
+    if (!error && rename(name.c_str(), target.c_str()) != 0) error = errno;
     if (error) {
         unlink(name.c_str());
         return error;
     }
     // The rename itself must reach the disk before the save counts as done.
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);

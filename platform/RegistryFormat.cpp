@@ -21,15 +21,10 @@ std::vector<std::string> SplitPath(const std::string& path) {
     }
 }
 
-std::vector<RegistryValue>::iterator FindValue(RegistryKeyData& key, const std::string& name) {
-    const std::string folded = FoldRegistryName(name);
-    for (auto it = key.values.begin(); it != key.values.end(); ++it) {
-        if (FoldRegistryName(it->name) == folded) return it;
-    }
-    return key.values.end();
-}
-
 RegistryKeyData& EnsureKey(RegistryTree* tree, const std::string& path) {
+    // Most changes go to a key that is there: one look-up, not one per parent.
+    const auto found = tree->find(FoldRegistryName(path));
+    if (found != tree->end()) return found->second;
     std::string display;
     RegistryTree::iterator it = tree->end();
     for (const std::string& part : SplitPath(path)) {
@@ -312,23 +307,17 @@ LONG ApplyRegistryChange(RegistryTree* tree, const RegistryChange& change) {
     case RegistryChange::CreateKey:
         EnsureKey(tree, change.path);
         return ERROR_SUCCESS;
-    case RegistryChange::SetValue: {
-        RegistryKeyData& key = EnsureKey(tree, change.path);
-        const auto it = FindValue(key, change.value.name);
-        if (it == key.values.end()) {
-            key.values.push_back(change.value);
-        } else {
-            it->type = change.value.type;
-            it->data = change.value.data;
-        }
+    case RegistryChange::SetValue:
+        EnsureKey(tree, change.path).values.Set(change.value);
         return ERROR_SUCCESS;
-    }
     case RegistryChange::DeleteValue: {
         const auto key = tree->find(FoldRegistryName(change.path));
         if (key == tree->end()) return ERROR_FILE_NOT_FOUND;
-        const auto it = FindValue(key->second, change.value.name);
-        if (it == key->second.values.end()) return ERROR_FILE_NOT_FOUND;
-        key->second.values.erase(it);
+        return key->second.values.Remove(change.value.name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    }
+    case RegistryChange::ClearValues: {
+        const auto key = tree->find(FoldRegistryName(change.path));
+        if (key != tree->end()) key->second.values.Clear();
         return ERROR_SUCCESS;
     }
     case RegistryChange::DeleteKey: {
@@ -358,9 +347,12 @@ std::string FormatRegistryText(const RegistryTree& tree) {
         "; The program's settings: each [key] line is followed by its values.\n";
     for (const auto& entry : tree) {
         text += "\n[" + entry.second.path + "]\n";
-        for (const RegistryValue& value : entry.second.values) {
-            text += Quote(value.name) + " = " + FormatValue(value) + "\n";
-        }
+        entry.second.values.ForEach([&text](const RegistryValue& value) {
+            text += Quote(value.name);
+            text += " = ";
+            text += FormatValue(value);
+            text += '\n';
+        });
     }
     return text;
 }
@@ -372,7 +364,7 @@ bool ParseRegistryText(const std::string& text, RegistryTree* tree, std::string*
         return false;
     }
     bool headerSeen = false;
-    std::string key;
+    RegistryKeyData* key = nullptr;  // the key the lines now read belong to
     std::size_t number = 0;
     for (std::string::size_type start = 0; start < text.size();) {
         std::string::size_type end = text.find('\n', start);
@@ -395,17 +387,17 @@ bool ParseRegistryText(const std::string& text, RegistryTree* tree, std::string*
         if (line[first] == '[') {
             const std::string::size_type last = line.find_last_not_of(" \t");
             if (line[last] != ']') return parser.Fail("a key line must end with ']'", reason);
-            key = line.substr(first + 1, last - first - 1);
-            if (!ValidKeyPath(key)) return parser.Fail("\"" + key + "\" is not a key path", reason);
-            ApplyRegistryChange(tree, {RegistryChange::CreateKey, key, {}});
+            const std::string path = line.substr(first + 1, last - first - 1);
+            if (!ValidKeyPath(path)) return parser.Fail("\"" + path + "\" is not a key path", reason);
+            key = &EnsureKey(tree, path);
             continue;
         }
         if (line[first] == '"') {
-            if (key.empty()) return parser.Fail("a value before any key", reason);
-            RegistryChange change{RegistryChange::SetValue, key, {}};
+            if (!key) return parser.Fail("a value before any key", reason);
+            RegistryValue value;
             parser.SkipSpaces();
-            if (!ParseValue(parser, &change.value, reason)) return false;
-            ApplyRegistryChange(tree, change);
+            if (!ParseValue(parser, &value, reason)) return false;
+            key->values.Set(std::move(value));
             continue;
         }
         return parser.Fail("not a key, a value or a comment", reason);

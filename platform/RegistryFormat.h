@@ -22,18 +22,13 @@
 #include <vector>
 
 #include "platform/RegistryTypes.h"
+#include "platform/RegistryValues.h"
 
 namespace platform {
 
-struct RegistryValue {
-    std::string name;
-    DWORD type = REG_NONE;
-    std::string data;
-};
-
 struct RegistryKeyData {
-    std::string path;                    // as first created, e.g. "HKEY_CURRENT_USER\Software"
-    std::vector<RegistryValue> values;   // in the order they were first set
+    std::string path;        // as first created, e.g. "HKEY_CURRENT_USER\Software"
+    RegistryValues values;   // in the order they were first set
 };
 
 // Every key by its folded full path (names compare without regard to ASCII
@@ -41,9 +36,10 @@ struct RegistryKeyData {
 typedef std::map<std::string, RegistryKeyData> RegistryTree;
 
 // One change a program made, replayed onto the file's newest contents when
-// it saves.
+// it saves (and when it reads the file again).
 struct RegistryChange {
-    enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
+    // ClearValues removes every value of the key and keeps its subkeys.
+    enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue, ClearValues } kind;
     std::string path;  // the key, as written by the program
     RegistryValue value;  // SetValue: name, type, data; DeleteValue: name
 };
@@ -56,7 +52,8 @@ bool IsRegistryRoot(const std::string& name);
 
 // Applies one change. Creating a key or setting a value creates the key's
 // missing parents; deleting a key that has subkeys, or something that is not
-// there, changes nothing. Returns the result code the change had.
+// there, changes nothing; clearing a key that is not there succeeds with
+// nothing to clear. Returns the result code the change had.
 LONG ApplyRegistryChange(RegistryTree* tree, const RegistryChange& change);
 
 // The immediate subkeys of the key with folded path, in folded-name order.

@@ -162,7 +162,7 @@ void CConfigDlg::LoadSettings() {
     LoadFolderSettings(m_engine, &fields);
 }
 
-void CConfigDlg::SaveSettings() { SaveFolderSettings(m_mbyPath, m_keyPath, Rows(), m_engine); }
+void CConfigDlg::SaveSettings() { SaveFolderSettings(m_mbyPath, m_keyPath, Rows(), m_engine, nullptr); }
 
 std::vector<std::string> CConfigDlg::Rows() const {
     std::vector<std::string> rows;

@@ -5,8 +5,9 @@
 //   "KEY"                motion folder
 //   "TGA0", "TGA1", ...  texture folders, numbered from 0 without gaps; the
 //                        first missing number ends the list.
-// Texts are UTF-8. Registry failures never reach the user from here: they
-// end the load or the save where they happen, silently.
+// Texts are UTF-8. A failure ends the load or the save where it happens; the
+// load's stay silent (a missing value is how the list ends), a save that
+// could not write the store says why.
 #pragma once
 
 #include <cstddef>
@@ -39,11 +40,19 @@ struct CFolderDialogFields {
 // bytes; what was read before stays. A missing key loads nothing.
 void LoadFolderSettings(const CFolderTargets& engine, const CFolderDialogFields* dialog);
 
-// Deletes the stored "TGA0", "TGA1", ... up to the first gap and empties the
-// texture folders; copies the two paths into the model and motion folders;
-// writes "MBY", "KEY" and the rows as "TGA0", "TGA1", ... (appending each
-// row to the texture folders); saves. Creates the key when it is missing.
-// When the key can be neither opened nor created, only the two folders are
-// copied and the texture folders stay empty.
-void SaveFolderSettings(const std::string& mbyPath, const std::string& keyPath,
-                        const std::vector<std::string>& rows, const CFolderTargets& engine);
+// Replaces the settings key whole: deletes every value it holds (whatever
+// wrote them) and empties the texture folders; copies the two paths into
+// the model and motion folders; writes "MBY", "KEY" and the rows as "TGA0",
+// "TGA1", ... (appending each row to the texture folders); saves, in one
+// write under the store's lock, so the key never holds a list nobody saved.
+// Creates the key when it is missing. When the key can be neither opened
+// nor created, only the two folders are copied and the texture folders stay
+// empty. The bridge's fields are filled in either case.
+//
+// True when the store holds the settings (nothing to write included);
+// false when it could not be written (a read-only folder, a full disk, a
+// lock that cannot be taken, ...), with one line in *reason (when reason is
+// not null) naming the file and the system's error text, e.g.
+// "/home/me/.config/anvara/registry: Permission denied".
+bool SaveFolderSettings(const std::string& mbyPath, const std::string& keyPath,
+                        const std::vector<std::string>& rows, const CFolderTargets& engine, std::string* reason);

@@ -56,6 +56,8 @@ void CRegistry::DeleteKey(const char* subKey) { Check(RegDeleteKey(m_hKey, subKe
 
 void CRegistry::DeleteValue(const char* name) { Check(RegDeleteValue(m_hKey, name)); }
 
+void CRegistry::DeleteAllValues() { Check(RegDeleteAllValues(m_hKey)); }
+
 void CRegistry::SetValue(const char* name, const void* data, DWORD size, DWORD type) {
     Check(RegSetValueEx(m_hKey, name, 0, type, static_cast<const BYTE*>(data), size));
 }

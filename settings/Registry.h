@@ -50,6 +50,11 @@ public:
     CRegistry(const CRegistry&) = delete;
     CRegistry& operator=(const CRegistry&) = delete;
 
+    // Deletes every value of the key (its subkeys stay), so that what is set
+    // after it is all the key holds once saved, whatever other programs
+    // saved there meanwhile.
+    void DeleteAllValues();
+
     HKEY m_hKey;
     bool m_bOpen;
     LONG m_lResult;

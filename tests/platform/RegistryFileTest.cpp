@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryDisk.h"
 #include "platform/RegistryFormat.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempConfig.h"
 
 using namespace platform;
@@ -98,10 +99,10 @@ TEST(RegistryText, HandWrittenFilesAreRead) {
     std::string reason;
     ASSERT_TRUE(ParseRegistryText(text, &tree, &reason)) << reason;
     const RegistryKeyData& key = tree.at("hkey_current_user\\software\\taldo");
-    ASSERT_EQ(3u, key.values.size());
-    EXPECT_EQ(std::string("/m\0", 3), key.values[0].data);
-    EXPECT_EQ(std::string("\x2a\0\0\0", 4), key.values[1].data);
-    EXPECT_EQ("", key.values[2].data);
+    ASSERT_EQ(3u, key.values.Size());
+    EXPECT_EQ(std::string("/m\0", 3), key.values.At(0).data);
+    EXPECT_EQ(std::string("\x2a\0\0\0", 4), key.values.At(1).data);
+    EXPECT_EQ("", key.values.At(2).data);
     EXPECT_EQ(1u, tree.count("hkey_current_user\\software"));  // parents are implied
 }
 
@@ -169,20 +170,6 @@ TEST(RegistryFileAside, AnEarlierDamagedCopyIsNeverReplaced) {
     EXPECT_EQ((std::vector<std::string>{"first damage", "second damage"}), contents);
 }
 
-// Runs body in a child process with its own store reading the same file;
-// returns the child's exit status.
-template <typename Body>
-int InChild(Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        SetRegistryFile("");
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 TEST(RegistryMerge, ASaveReplaysOnlyThisProgramsChangesOnTheNewestFile) {
     TempConfig config;
     ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Old", "kept"));
@@ -191,9 +178,7 @@ TEST(RegistryMerge, ASaveReplaysOnlyThisProgramsChangesOnTheNewestFile) {
     EXPECT_EQ("kept", QueryText("Software\\Taldo", "Old"));
     ASSERT_EQ(0, InChild([] {
         return SetText("Software\\Taldo", "Other", "theirs") == ERROR_SUCCESS &&
-                       SetText("Software\\Taldo", "Old", "changed by them") == ERROR_SUCCESS
-                   ? 0
-                   : 1;
+               SetText("Software\\Taldo", "Old", "changed by them") == ERROR_SUCCESS;
     }));
 
     HKEY key = nullptr;
@@ -211,6 +196,113 @@ TEST(RegistryMerge, ASaveReplaysOnlyThisProgramsChangesOnTheNewestFile) {
     EXPECT_EQ("changed by them", QueryText("Software\\Taldo", "Old"));
     EXPECT_EQ("mine", QueryText("Software\\Taldo", "Mine"));
     EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Doomed"));
+}
+
+// Deleting all of a key's values is replayed like any change: what another
+// program saved to the key meanwhile goes too, its subkeys stay.
+TEST(RegistryMerge, DeletingAllValuesLeavesTheKeyHoldingOnlyWhatFollowed) {
+    TempConfig config;
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Before", "known"));
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(0, InChild([] {
+        return SetText("Software\\Taldo", "Theirs", "unknown here") == ERROR_SUCCESS &&
+               SetText("Software\\Taldo\\Sub", "Kept", "below") == ERROR_SUCCESS;
+    }));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteAllValues(key));
+    RegSetValueEx(key, "After", 0, REG_SZ, reinterpret_cast<const BYTE*>("set"), 4);
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+
+    SetRegistryFile(config.File());
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Before"));
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Theirs"));
+    EXPECT_EQ("set", QueryText("Software\\Taldo", "After"));
+    EXPECT_EQ("below", QueryText("Software\\Taldo\\Sub", "Kept"));
+
+    HKEY reader = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_READ, &reader));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteAllValues(reader));
+    RegCloseKey(reader);
+}
+
+std::string QueryHeld(HKEY key, const char* name) {
+    char buffer[256] = {};
+    DWORD size = sizeof buffer;
+    return RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS
+               ? buffer
+               : "<no value>";
+}
+
+LONG SetHeld(HKEY key, const char* name, const std::string& text) {
+    return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1));
+}
+
+// Another program saves while this one holds the key open with changes of
+// its own not yet saved: the next open shows the other's values with this
+// program's changes on top, through the new handle and the old one alike,
+// and the save that follows keeps both.
+TEST(RegistryReread, OpeningAKeyShowsAnotherProgramsSaveUnderThisProgramsUnsavedChanges) {
+    TempConfig config;
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Shared", "first"));
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Gone", "there"));
+    HKEY held = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_ALL_ACCESS, &held));
+    ASSERT_EQ(ERROR_SUCCESS, SetHeld(held, "Mine", "unsaved"));
+    ASSERT_EQ(ERROR_SUCCESS, SetHeld(held, "Shared", "mine"));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteValue(held, "Gone"));
+
+    ASSERT_EQ(0, InChild([] {
+        return SetText("Software\\Taldo", "Theirs", "saved") == ERROR_SUCCESS &&
+               SetText("Software\\Taldo", "Shared", "theirs") == ERROR_SUCCESS &&
+               SetText("Software\\Taldo", "Gone", "back") == ERROR_SUCCESS &&
+               SetText("Software\\Elsewhere", "New", "key") == ERROR_SUCCESS;
+    }));
+
+    HKEY opened = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_READ, &opened));
+    for (HKEY key : {opened, held}) {
+        EXPECT_EQ("saved", QueryHeld(key, "Theirs"));
+        EXPECT_EQ("unsaved", QueryHeld(key, "Mine"));
+        EXPECT_EQ("mine", QueryHeld(key, "Shared"));
+        EXPECT_EQ("<no value>", QueryHeld(key, "Gone"));
+    }
+    EXPECT_EQ("key", QueryText("Software\\Elsewhere", "New"));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(opened));
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(held));
+
+    SetRegistryFile(config.File());
+    EXPECT_EQ("saved", QueryText("Software\\Taldo", "Theirs"));
+    EXPECT_EQ("unsaved", QueryText("Software\\Taldo", "Mine"));
+    EXPECT_EQ("mine", QueryText("Software\\Taldo", "Shared"));
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Gone"));
+}
+
+// A file damaged while this program runs is found at the next open: set
+// aside untouched, and the store goes on from this program's unsaved
+// changes, which its next save writes.
+TEST(RegistryReread, ADamagedFileFoundAtAnOpenIsSetAsideAndUnsavedChangesSurvive) {
+    TempConfig config;
+    ASSERT_EQ(ERROR_SUCCESS, SetText("Software\\Taldo", "Old", "saved"));
+    HKEY held = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Taldo", 0, KEY_ALL_ACCESS, &held));
+    ASSERT_EQ(ERROR_SUCCESS, SetHeld(held, "Mine", "unsaved"));
+    const std::string damage = kHeader + "[HKEY_CURRENT_USER\\Software\\Taldo]\n\"Old\" = sz:\"cut sho";
+    TempConfig::Write(config.File(), damage);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ("unsaved", QueryText("Software\\Taldo", "Mine"));
+    EXPECT_EQ("<no value>", QueryText("Software\\Taldo", "Old"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> aside = FilesIn(config.Folder(), "registry.damaged-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(damage, TempConfig::Read(config.Folder() + "/" + aside[0]));
+    EXPECT_EQ(said.find("set aside"), said.rfind("set aside")) << "said more than once: " << said;
+    EXPECT_NE(std::string::npos, RegistryNotice().find(aside[0]));
+
+    ASSERT_EQ(ERROR_SUCCESS, RegCloseKey(held));
+    SetRegistryFile(config.File());
+    EXPECT_EQ("unsaved", QueryText("Software\\Taldo", "Mine"));
 }
 
 }  // namespace

@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
 #include "platform/Registry.h"
 #include "platform/RegistryDisk.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempConfig.h"
 
 using namespace platform;
@@ -41,12 +44,11 @@ long GenerationOnDisk(const std::string& file) {
     if (disk.state == RegistryDiskRead::Absent) return -1;
     if (disk.state != RegistryDiskRead::Read) return -2;
     const auto key = disk.tree.find("hkey_current_user\\software\\stress");
-    if (key == disk.tree.end() || key->second.values.size() != kValuesPerSave) return -2;
-    const std::string first = key->second.values[0].data;
-    for (const RegistryValue& value : key->second.values) {
-        if (value.data != first) return -2;
-    }
-    return std::stol(first);
+    if (key == disk.tree.end() || key->second.values.Size() != kValuesPerSave) return -2;
+    const std::string first = key->second.values.At(0).data;
+    bool agree = true;
+    key->second.values.ForEach([&](const RegistryValue& value) { agree = agree && value.data == first; });
+    return agree ? std::stol(first) : -2;
 }
 
 int CountTemporaries(const std::string& folder) {
@@ -137,8 +139,9 @@ TEST(RegistrySafety, TwoProgramsSavingAtOnceKeepEachOthersValues) {
     const RegistryDiskRead disk = ReadRegistryFile(config.File());
     ASSERT_EQ(RegistryDiskRead::Read, disk.state) << disk.reason;
     const RegistryKeyData& key = disk.tree.at("hkey_current_user\\software\\both");
-    ASSERT_EQ(2u, key.values.size());
-    for (const RegistryValue& value : key.values) EXPECT_EQ(std::string("1000\0", 5), value.data) << value.name;
+    ASSERT_EQ(2u, key.values.Size());
+    key.values.ForEach(
+        [](const RegistryValue& value) { EXPECT_EQ(std::string("1000\0", 5), value.data) << value.name; });
 }
 
 class UnwritableRegistry : public ::testing::Test {
@@ -171,18 +174,30 @@ protected:
     std::string m_old;
 };
 
-// As root, chmod does not keep anyone from writing, so this case can only
-// run for other users; the file-size limit below stands in for it as root.
+// As root, chmod alone does not keep anyone from writing: the change is
+// made in a child that gives up the capabilities that override it.
 TEST_F(UnwritableRegistry, AReadOnlyFolderKeepsTheOldFileAndFailsTheSave) {
     SaveOld();
     ASSERT_EQ(0, chmod(config.Folder().c_str(), 0555));
-    if (access(config.Folder().c_str(), W_OK) == 0) {
-        chmod(config.Folder().c_str(), 0755);
-        GTEST_SKIP() << "a read-only folder is still writable for this user (root)";
-    }
-    const LONG result = ChangeAndClose();
+    int said[2];
+    ASSERT_EQ(0, pipe(said));
+    const int status = InChild([&] {
+        // access() would still answer for root's permitted capabilities.
+        if (!ObeyFilePermissions() || faccessat(AT_FDCWD, config.Folder().c_str(), W_OK, AT_EACCESS) == 0) {
+            return false;
+        }
+        const LONG result = ChangeAndClose();
+        const std::string reason = std::to_string(result) + " " + RegistrySaveError();
+        return write(said[1], reason.data(), reason.size()) == static_cast<ssize_t>(reason.size());
+    });
+    close(said[1]);
+    char buffer[512] = {};
+    const ssize_t got = read(said[0], buffer, sizeof buffer - 1);
+    close(said[0]);
     chmod(config.Folder().c_str(), 0755);
-    EXPECT_EQ(ERROR_ACCESS_DENIED, result);
+    ASSERT_EQ(0, status) << "the folder could not be made read-only for the child";
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::to_string(ERROR_ACCESS_DENIED) + " " + config.File() + ": Permission denied", std::string(buffer));
     ExpectOldFileWhole();
 }
 
@@ -190,18 +205,14 @@ TEST_F(UnwritableRegistry, AReadOnlyFolderKeepsTheOldFileAndFailsTheSave) {
 // for root too. It runs in a child so the limit stays there.
 TEST_F(UnwritableRegistry, AFullDiskKeepsTheOldFileAndFailsTheSave) {
     SaveOld();
-    const pid_t child = fork();
-    if (child == 0) {
+    const std::string file = config.File();
+    const int status = InChild([&file] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
         setrlimit(RLIMIT_FSIZE, &limit);
-        SetRegistryFile(config.File());
-        _exit(ChangeAndClose() == ERROR_DISK_FULL ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status)) << "the save did not fail with ERROR_DISK_FULL";
+        return ChangeAndClose() == ERROR_DISK_FULL && RegistrySaveError() == file + ": File too large";
+    });
+    EXPECT_EQ(0, status) << "the save did not fail with ERROR_DISK_FULL and the file's name";
     ExpectOldFileWhole();
     // The change was not lost with the failure: it stays pending in the
     // program, and a store that reads the file again sees the old value.
@@ -224,7 +235,14 @@ TEST_F(UnwritableRegistry, AFolderThatCannotBeMadeFailsTheSave) {
                                             nullptr));
     EXPECT_EQ(ERROR_PATH_NOT_FOUND, RegFlushKey(key));
     EXPECT_EQ(ERROR_PATH_NOT_FOUND, RegCloseKey(key));
+    EXPECT_EQ(config.Folder() + ": Not a directory", RegistrySaveError());
     EXPECT_EQ("not a folder", TempConfig::Read(config.Folder()));
+    // The next save that succeeds clears the reason.
+    std::remove(config.Folder().c_str());
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, "", 0, KEY_ALL_ACCESS, nullptr, &key,
+                                            nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+    EXPECT_EQ("", RegistrySaveError());
 }
 
 }  // namespace

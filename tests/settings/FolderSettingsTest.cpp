@@ -9,6 +9,7 @@
 
 #include "platform/Registry.h"
 #include "settings/FolderSettings.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempConfig.h"
 
 using namespace platform;
@@ -66,8 +67,11 @@ protected:
     std::string mbyPath = "old mby", keyPath = "old key";
 };
 
-TEST_F(FolderSettings, TheTextureListEndsAtTheFirstGapAndSavingLeavesWhatLiesBeyond) {
-    Store({{"MBY", "/m"}, {"KEY", "/k"}, {"TGA0", "/t0"}, {"TGA1", "/t1"}, {"TGA3", "/t3"}});
+// The list ends at its first gap when loaded; a save replaces the key
+// whole, so what lay beyond the gap (and any value of another name) is
+// gone, and the list is numbered from 0 again.
+TEST_F(FolderSettings, TheTextureListEndsAtTheFirstGapAndASaveRemovesWhatLiesBeyond) {
+    Store({{"MBY", "/m"}, {"KEY", "/k"}, {"TGA0", "/t0"}, {"TGA1", "/t1"}, {"TGA3", "/t3"}, {"Stray", "/s"}});
     std::vector<std::string> rows;
     Load(&rows);
     EXPECT_EQ("/m", model);
@@ -77,18 +81,32 @@ TEST_F(FolderSettings, TheTextureListEndsAtTheFirstGapAndSavingLeavesWhatLiesBey
     EXPECT_EQ((std::vector<std::string>{"/t0", "/t1"}), textures);
     EXPECT_EQ(textures, rows);
 
-    SaveFolderSettings("/m2", "/k2", {"/t0 again", "/t1 again"}, engine);
+    EXPECT_TRUE(SaveFolderSettings("/m2", "/k2", {"/t0 again", "/t1 again"}, engine, nullptr));
     EXPECT_EQ((std::vector<std::string>{"/t0 again", "/t1 again"}), textures);
     EXPECT_EQ((std::map<std::string, std::string>{
-                  {"MBY", "/m2"}, {"KEY", "/k2"}, {"TGA0", "/t0 again"}, {"TGA1", "/t1 again"}, {"TGA3", "/t3"}}),
+                  {"MBY", "/m2"}, {"KEY", "/k2"}, {"TGA0", "/t0 again"}, {"TGA1", "/t1 again"}}),
               Stored());
 }
 
-TEST_F(FolderSettings, AnEmptyListDeletesEveryContiguousTextureValue) {
+TEST_F(FolderSettings, AnEmptyListLeavesNoTextureValue) {
     Store({{"MBY", "/m"}, {"KEY", "/k"}, {"TGA0", "/t0"}, {"TGA1", "/t1"}, {"TGA2", "/t2"}, {"TGA4", "/t4"}});
-    SaveFolderSettings("/m", "/k", {}, engine);
+    EXPECT_TRUE(SaveFolderSettings("/m", "/k", {}, engine, nullptr));
     EXPECT_TRUE(textures.empty());
-    EXPECT_EQ((std::map<std::string, std::string>{{"MBY", "/m"}, {"KEY", "/k"}, {"TGA4", "/t4"}}), Stored());
+    EXPECT_EQ((std::map<std::string, std::string>{{"MBY", "/m"}, {"KEY", "/k"}}), Stored());
+}
+
+// Another instance saved a longer list after this one read the key: this
+// save still leaves exactly its own list, never the other's tail after it.
+TEST_F(FolderSettings, ASaveLeavesExactlyItsOwnListWhateverAnotherInstanceSavedMeanwhile) {
+    Store({{"MBY", "/m"}, {"KEY", "/k"}, {"TGA0", "/t0"}});
+    Load();
+    ASSERT_EQ(0, InChild([] {
+        std::string model, motion;
+        std::vector<std::string> textures;
+        return SaveFolderSettings("/theirs", "/theirs", {"/a", "/b", "/c"}, {&model, &motion, &textures}, nullptr);
+    }));
+    EXPECT_TRUE(SaveFolderSettings("/mine", "/mine", {"/only"}, engine, nullptr));
+    EXPECT_EQ((std::map<std::string, std::string>{{"MBY", "/mine"}, {"KEY", "/mine"}, {"TGA0", "/only"}}), Stored());
 }
 
 TEST_F(FolderSettings, LoadingTwiceKeepsEachFolderOnce) {
@@ -109,7 +127,7 @@ TEST_F(FolderSettings, AMissingKeyLoadsNothingAndASaveCreatesIt) {
     EXPECT_EQ("old mby", mbyPath);
     EXPECT_TRUE(rows.empty());
 
-    SaveFolderSettings("/모델", "/동작", {"/t0", "/t1"}, engine);
+    EXPECT_TRUE(SaveFolderSettings("/모델", "/동작", {"/t0", "/t1"}, engine, nullptr));
     EXPECT_EQ("/모델", model);
     EXPECT_EQ("/동작", motion);
     EXPECT_EQ((std::vector<std::string>{"/t0", "/t1"}), textures);
@@ -154,15 +172,19 @@ TEST_F(FolderSettings, LoadingStopsAtAMissingOrTooLongValue) {
     }
 }
 
-TEST_F(FolderSettings, AFileThatCannotBeWrittenStillHandsTheFoldersToTheBridge) {
+TEST_F(FolderSettings, AFileThatCannotBeWrittenFailsWithTheReasonAndStillHandsTheFoldersToTheBridge) {
     TempConfig::Write(config.Folder(), "a file where the folder belongs");
-    SaveFolderSettings("/m", "/k", {"/t0"}, engine);
+    std::string reason;
+    EXPECT_FALSE(SaveFolderSettings("/m", "/k", {"/t0"}, engine, &reason));
+    EXPECT_EQ(config.Folder() + ": Not a directory", reason);
     EXPECT_EQ("/m", model);
     EXPECT_EQ("/k", motion);
     // The key was made in memory and the rows were written to it; only the
-    // file could not be replaced, and the registry failure stays silent.
+    // file could not be replaced.
     EXPECT_EQ((std::vector<std::string>{"/t0"}), textures);
     EXPECT_EQ("a file where the folder belongs", TempConfig::Read(config.Folder()));
+    // A null reason is allowed.
+    EXPECT_FALSE(SaveFolderSettings("/m", "/k", {"/t0"}, engine, nullptr));
 }
 
 }  // namespace

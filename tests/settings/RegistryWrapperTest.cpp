@@ -66,6 +66,7 @@ TEST(RegistryWrapper, FailuresThrowWithTheCodeAndQueriesWithTheValueName) {
     EXPECT_EQ(ERROR_SUCCESS, registry.GetLastResult());
     // Calls on a closed key fail as an invalid handle.
     EXPECT_EQ(ERROR_INVALID_HANDLE, Thrown([&] { registry.SetValue("MBY", "/m", 3, REG_SZ); }).first);
+    EXPECT_EQ(ERROR_INVALID_HANDLE, Thrown([&] { registry.DeleteAllValues(); }).first);
 }
 
 TEST(RegistryWrapper, EnumeratingPastTheEndDoesNotThrowAndLeaves259) {
