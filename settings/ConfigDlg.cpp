@@ -162,7 +162,9 @@ void CConfigDlg::LoadSettings() {
     LoadFolderSettings(m_engine, &fields);
 }
 
-void CConfigDlg::SaveSettings() { SaveFolderSettings(m_mbyPath, m_keyPath, Rows(), m_engine, nullptr); }
+bool CConfigDlg::SaveSettings(std::string* reason) {
+    return SaveFolderSettings(m_mbyPath, m_keyPath, Rows(), m_engine, reason);
+}
 
 std::vector<std::string> CConfigDlg::Rows() const {
     std::vector<std::string> rows;
@@ -222,7 +224,14 @@ bool CConfigDlg::FoldersFit() {
 void CConfigDlg::OnOK() {
     UpdateData(true);
     if (!FoldersFit()) return;
-    SaveSettings();
+    std::string reason;
+    if (!SaveSettings(&reason)) {
+        // The folders are in use for this session; only the file is missing
+        // them. The user can free the disk or fix the folder and press OK again.
+        const std::string text = "설정을 저장하지 못했습니다:\n" + reason;
+        platform::ShowMessageBox(text.c_str(), "환경설정", platform::MB_ICONERROR);
+        return;
+    }
     QDialog::accept();
 }
 

@@ -38,7 +38,9 @@ public:
     void LoadSettings();
     // Stores m_mbyPath, m_keyPath and the folder list's rows (none before
     // the dialog has been shown) and hands them to the bridge's fields.
-    void SaveSettings();
+    // False, with a one-line reason when reason is not null, when the
+    // settings file could not be written; the bridge's fields are set anyway.
+    bool SaveSettings(std::string* reason = nullptr);
 
     // Shows the dialog modally; QDialog::Accepted after "설　정".
     int DoModal() { return exec(); }
@@ -56,7 +58,8 @@ public:
 protected:
     virtual void OnInitDialog();
     // Pulls the edits into the fields, saves, and closes with Accepted. A
-    // folder too long to be loaded again keeps the dialog open and says so.
+    // folder too long to be loaded again, or a settings file that cannot be
+    // written, keeps the dialog open, with what was entered, and says why.
     virtual void OnOK();
     void accept() override;
 

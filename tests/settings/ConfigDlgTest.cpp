@@ -311,6 +311,42 @@ private slots:
             QCOMPARE(storedTextures, std::vector<std::string>({folder.toStdString(), "/after"}));
     }
 
+    // A settings file that cannot be written: OK says why and keeps the
+    // dialog open with what was entered; once the cause is gone, OK saves.
+    void aSaveThatFailsKeepsTheDialogOpenAndSaysWhy() {
+        const std::string blocker = config->Root() + "/blocker";
+        TempConfig::Write(blocker, "a file where the settings folder belongs");
+        SetRegistryFile(blocker + "/registry");
+        std::vector<std::string> boxes;
+        platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
+            boxes.push_back(text);
+            return platform::IDOK;
+        });
+        ScriptedConfigDlg dialog(Engine());
+        dialog.show();
+        QTest::keyClicks(Find<QLineEdit>(&dialog, "mbyPathEdit"), "/kept");
+        dialog.answers = {"/t0"};
+        QTest::mouseClick(Find<QPushButton>(&dialog, "addTgaButton"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].find("blocker") != std::string::npos, boxes[0].c_str());
+        QVERIFY2(boxes[0].find("Not a directory") != std::string::npos, boxes[0].c_str());
+        QCOMPARE(Find<QLineEdit>(&dialog, "mbyPathEdit")->text(), QString("/kept"));
+        QCOMPARE(Rows(Find<QTreeWidget>(&dialog, "tgaFolderList")), QStringList({"/t0"}));
+
+        QVERIFY(std::remove(blocker.c_str()) == 0);
+        QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        SetRegistryFile(blocker + "/registry");
+        std::string storedModel;
+        std::vector<std::string> storedTextures;
+        LoadFolderSettings({&storedModel, nullptr, &storedTextures}, nullptr);
+        QCOMPARE(Q(storedModel), QString("/kept"));
+        QCOMPARE(storedTextures, std::vector<std::string>({"/t0"}));
+    }
+
     void aFirstRunShowsEmptyFieldsAndConfirmingStoresThem() {
         ScriptedConfigDlg dialog(Engine());
         dialog.show();
