@@ -62,6 +62,15 @@ public:
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// The message boxes shown while it lives, by their texts.
+struct RecordedBoxes {
+    std::vector<std::string> texts;
+    platform::ScopedMessageBoxSink sink{[this](const std::string& text, const std::string&, unsigned) {
+        texts.push_back(text);
+        return platform::IDOK;
+    }};
+};
+
 // Runs check on the modal dialog that the next call opens.
 void WhenModalOpens(std::function<void(QFileDialog*)> check) {
     QTimer::singleShot(0, [check] {
@@ -275,11 +284,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(bool, refused);
         StoreSettings({{"MBY", "/m"}, {"KEY", "/k"}});
-        std::vector<std::string> boxes;
-        platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDOK;
-        });
+        RecordedBoxes boxes;
         ScriptedConfigDlg dialog(Engine());
         dialog.show();
         if (field == "tgaFolderList") {
@@ -293,14 +298,15 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
         if (refused) {
             QVERIFY(dialog.isVisible());
-            QCOMPARE(boxes.size(), std::size_t(1));
-            QVERIFY2(QString::fromStdString(boxes[0]).contains(QString::number(folder.toUtf8().size())), boxes[0].c_str());
+            QCOMPARE(boxes.texts.size(), std::size_t(1));
+            const QString box = QString::fromStdString(boxes.texts[0]);
+            QVERIFY2(box.contains(QString::number(folder.toUtf8().size())), qPrintable(box));
             QCOMPARE(TempConfig::Read(config->File()), before);
             QCOMPARE(dialog.focusWidget(), dialog.findChild<QWidget*>(field));
             return;
         }
         QVERIFY(!dialog.isVisible());
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes.texts.empty());
         SetRegistryFile(config->File());
         std::string storedModel, storedMotion;
         std::vector<std::string> storedTextures;
@@ -317,11 +323,7 @@ private slots:
         const std::string blocker = config->Root() + "/blocker";
         TempConfig::Write(blocker, "a file where the settings folder belongs");
         SetRegistryFile(blocker + "/registry");
-        std::vector<std::string> boxes;
-        platform::ScopedMessageBoxSink sink([&](const std::string& text, const std::string&, unsigned) {
-            boxes.push_back(text);
-            return platform::IDOK;
-        });
+        RecordedBoxes boxes;
         ScriptedConfigDlg dialog(Engine());
         dialog.show();
         QTest::keyClicks(Find<QLineEdit>(&dialog, "mbyPathEdit"), "/kept");
@@ -329,16 +331,16 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(&dialog, "addTgaButton"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(boxes.size(), std::size_t(1));
-        QVERIFY2(boxes[0].find("blocker") != std::string::npos, boxes[0].c_str());
-        QVERIFY2(boxes[0].find("Not a directory") != std::string::npos, boxes[0].c_str());
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+        QVERIFY2(boxes.texts[0].find("blocker") != std::string::npos, boxes.texts[0].c_str());
+        QVERIFY2(boxes.texts[0].find("Not a directory") != std::string::npos, boxes.texts[0].c_str());
         QCOMPARE(Find<QLineEdit>(&dialog, "mbyPathEdit")->text(), QString("/kept"));
         QCOMPARE(Rows(Find<QTreeWidget>(&dialog, "tgaFolderList")), QStringList({"/t0"}));
 
         QVERIFY(std::remove(blocker.c_str()) == 0);
         QTest::mouseClick(Find<QPushButton>(&dialog, "okButton"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
         SetRegistryFile(blocker + "/registry");
         std::string storedModel;
         std::vector<std::string> storedTextures;
