@@ -61,6 +61,18 @@ constexpr int ID_DST_SRC_COLOR = 32798;    // destination factors: 32798 to 3280
 constexpr int ID_BLEND_LAST = 32805;
 constexpr int ID_SETTINGS = 32806;
 
+// Commands the viewer gained on Linux, each a new menu item or key; the
+// commands above keep their keys, menus and defaults.
+constexpr int ID_VIEW_FRAME_MODEL = 32900;    // F: fit the visible meshes to the view
+constexpr int ID_FRAME_PLAY_STOP = 32901;     // Space: Play while stopped, Stop while playing
+constexpr int ID_FILE_RELOAD = 32902;         // F5: read the model and the ticked motion again
+constexpr int ID_VIEW_WATCH_FILES = 32903;    // reload by itself when the files change on disk
+constexpr int ID_FILE_SAVE_PICTURE = 32904;   // save the view as a PNG through a dialog
+constexpr int ID_FILE_QUICK_PICTURE = 32905;  // F12: save the view into the pictures folder at once
+constexpr int ID_FILE_NEXT_MODEL = 32906;     // Page Down: the next model of the folder
+constexpr int ID_FILE_PREV_MODEL = 32907;     // Page Up: the previous model of the folder
+constexpr int ID_HELP_KEYS = 32908;           // F1: every mouse and key binding
+
 // Icons.
 constexpr int IDI_MATERIAL = 133;
 constexpr int IDI_SWITCH_ON = 135;

@@ -13,12 +13,18 @@ namespace {
 const MenuRow kMainMenu[] = {
     {kPopup, "파일(&F)"},
     {ID_FILE_OPEN, "열기(&O)...\tCtrl+O"},
+    {ID_FILE_RELOAD, "다시 읽기(&L)\tF5"},
     {ID_FILE_SAVE, "저장(&S)\tCtrl+S"},
     {ID_FILE_SAVE_AS, "다른 이름으로 저장(&A)..."},
+    {ID_FILE_SAVE_PICTURE, "화면 저장..."},
+    {ID_FILE_QUICK_PICTURE, "화면 바로 저장(&Q)\tF12"},
     {kSeparator, nullptr},
     {ID_FILE_PRINT, "인쇄(&P)...\tCtrl+P"},
     {ID_FILE_PRINT_PREVIEW, "인쇄 미리 보기(&V)"},
     {ID_FILE_PRINT_SETUP, "인쇄 설정(&R)..."},
+    {kSeparator, nullptr},
+    {ID_FILE_NEXT_MODEL, "다음 모델(&N)\tPgDown"},
+    {ID_FILE_PREV_MODEL, "이전 모델(&B)\tPgUp"},
     {kSeparator, nullptr},
     {ID_FILE_MRU_FILE1, "최근 파일"},
     {kSeparator, nullptr},
@@ -31,6 +37,12 @@ const MenuRow kMainMenu[] = {
     {ID_VIEW_STATUS_BAR, "상태 표시줄(&S)"},
     {ID_VIEW_WORKBAR, "작업창 (&W)"},
     {ID_VIEW_KEYBAR, "키 작업자 (&K)"},
+    {kSeparator, nullptr},
+    {ID_VIEW_FRAME_MODEL, "모델 맞추기(&F)\tF"},
+    {ID_VIEW_WATCH_FILES, "파일 변경 감시(&C)"},
+    {kEnd, nullptr},
+    {kPopup, "도움말(&H)"},
+    {ID_HELP_KEYS, "마우스와 키(&K)...\tF1"},
     {kEnd, nullptr},
 };
 
@@ -87,6 +99,11 @@ const AcceleratorRow kAccelerators[] = {
     {"Ctrl+C", ID_EDIT_COPY},      {"Ctrl+V", ID_EDIT_PASTE},      {"Alt+Backspace", ID_EDIT_UNDO},
     {"Shift+Del", ID_EDIT_CUT},    {"Ctrl+Ins", ID_EDIT_COPY},     {"Shift+Ins", ID_EDIT_PASTE},
     {"F6", ID_NEXT_PANE},          {"Shift+F6", ID_PREV_PANE},
+    // Keys the viewer gained; the ones above stay as they always were.
+    {"F", ID_VIEW_FRAME_MODEL},    {"Space", ID_FRAME_PLAY_STOP},  {",", ID_FRAME_PREV},
+    {".", ID_FRAME_NEXT},          {"F5", ID_FILE_RELOAD},         {"F12", ID_FILE_QUICK_PICTURE},
+    {"PgDown", ID_FILE_NEXT_MODEL}, {"PgUp", ID_FILE_PREV_MODEL},  {"Ctrl+Q", ID_APP_EXIT},
+    {"F1", ID_HELP_KEYS},
 };
 
 const int kMainToolbar[] = {
@@ -137,6 +154,16 @@ const StringRow kStrings[] = {
     {ID_VIEW_TOOLBAR, "도구 모음을 보이거나 감춥니다.\n도구 모음 설정/해제"},
     {ID_VIEW_STATUS_BAR, "상태 표시줄을 보이거나 감춥니다.\n상태 표시줄 설정/해제"},
     {ID_CAMERA_RESET, "카메라를 처음 위치로 되돌립니다.\n카메라 초기화"},
+    // The viewer's own commands.
+    {ID_VIEW_FRAME_MODEL, "보이는 메시가 화면 높이를 채우도록 카메라를 옮깁니다.\n모델 맞추기"},
+    {ID_FRAME_PLAY_STOP, "멈춰 있으면 동작을 시작하고, 동작 중이면 멈춥니다.\n시작/정지"},
+    {ID_FILE_RELOAD, "모델과 체크된 동작 파일을 디스크에서 다시 읽습니다.\n다시 읽기"},
+    {ID_VIEW_WATCH_FILES, "열린 모델이나 동작 파일이 바뀌면 저절로 다시 읽습니다.\n파일 변경 감시"},
+    {ID_FILE_SAVE_PICTURE, "화면을 PNG 그림 파일로 저장합니다.\n화면 저장"},
+    {ID_FILE_QUICK_PICTURE, "화면을 사진 폴더에 바로 PNG로 저장합니다.\n화면 바로 저장"},
+    {ID_FILE_NEXT_MODEL, "같은 폴더의 다음 모델을 엽니다.\n다음 모델"},
+    {ID_FILE_PREV_MODEL, "같은 폴더의 이전 모델을 엽니다.\n이전 모델"},
+    {ID_HELP_KEYS, "마우스와 키 조작을 모두 보여 줍니다.\n마우스와 키"},
     {59136, "EXT"},
     {59137, "CAP"},
     {59138, "NUM"},
