@@ -44,7 +44,16 @@ public:
     // boxes during the load may run a nested event loop: while a model loads,
     // m_modelLoaded is 0 and SetFrame and Render do nothing.
     bool LoadFile(const std::string& path);
-    // Why the last LoadFile failed, without the file's name: the reader's
+    // Reads the model at path (a .mby file, whatever its extension) into
+    // objects of its own and, only once it is accepted, puts it in the loaded
+    // model's place: the work pane's material tree, node tree and mesh list
+    // are filled anew (boxes unticked, swatches white). The camera, the key
+    // list, the playing flag and m_motionLoaded stay; the new model has no
+    // motion. A refused file changes nothing: the loaded model, its rows and
+    // its picture stay, and LastLoadError() says why. While the file is
+    // read m_modelLoaded is 0, as in LoadFile. (EngineClassReplace.cpp)
+    bool ReplaceModel(const std::string& path);
+    // Why the last LoadFile or ReplaceModel failed, without the file's name: the reader's
     // reason, "is not a .mby model or .key motion" or "no model is loaded".
     const std::string& LastLoadError() const { return m_lastLoadError; }
 

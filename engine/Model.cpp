@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include <utility>
+
 #include "Mesh.h"
 #include "Motion.h"
 #include "Node.h"
@@ -47,6 +49,26 @@ void CModel::Clear() {
 void CModel::DeleteMotion() {
     delete motion;
     motion = nullptr;
+}
+
+void CModel::Swap(CModel& other) {
+    // Nothing points back at a model: its nodes, meshes and motion move
+    // with their pointers.
+    std::swap(name, other.name);
+    std::swap(nameLength, other.nameLength);
+    std::swap(nodeCount, other.nodeCount);
+    std::swap(nodes, other.nodes);
+    std::swap(lightDirs, other.lightDirs);
+    std::swap(worldMatrices, other.worldMatrices);
+    std::swap(frameCounter, other.frameCounter);
+    std::swap(chromeStamps, other.chromeStamps);
+    std::swap(chromeAxisV, other.chromeAxisV);
+    std::swap(chromeAxisU, other.chromeAxisU);
+    std::swap(meshCount, other.meshCount);
+    std::swap(meshes, other.meshes);
+    std::swap(motion, other.motion);
+    std::swap(rootMatrix, other.rootMatrix);
+    std::swap(loadError, other.loadError);
 }
 
 void CModel::PoseRest() {

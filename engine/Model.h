@@ -42,6 +42,10 @@ public:
     virtual void Animate();
     virtual void ComputeLighting();
     void DeleteMotion();
+    // Exchanges everything this model holds (name, nodes, meshes, work
+    // arrays, motion) with other: a model read beside the loaded one takes
+    // its place in one step, and other ends up holding the old one.
+    void Swap(CModel& other);
 
     // The shading level, in [0, 1], of a normal of the given node.
     float ShadeNormal(int node, const CVector3* normal);
