@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "DocTemplate.h"
+#include "FileCommands.h"
 #include "EngineClass.h"
 #include "MainFrm.h"
 #include "gl/GLDriver.h"
@@ -94,6 +95,9 @@ bool CAnvaraApp::InitInstance(int argc, char** argv) {
     CMainFrame* frame = m_pDocTemplate->Frame();
     frame->SetOpenHandlers([this] { m_pDocTemplate->Document()->OnFileOpen(); },
                            [this](int index) { OpenRecentFile(index); });
+    // Reloading, watching, dropped files and the folder's models; the frame
+    // owns it.
+    new CFileCommands(frame, m_pDocTemplate.get());
     ShowRecentFiles();
     const std::string notice = RegistryNotice();
     if (!notice.empty()) frame->SetPrompt(QString::fromStdString(notice));

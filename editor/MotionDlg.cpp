@@ -363,8 +363,9 @@ void CMotionDlg::OnRClickKeyList(const QPoint& pos) {
     delete menu;
 }
 
-void CMotionDlg::OnKeyAdd() {
-    const QStringList paths = m_chooseKeyFiles(this, QString::fromStdString(theEngine.m_motionFolder));
+void CMotionDlg::OnKeyAdd() { AddKeyFiles(m_chooseKeyFiles(this, QString::fromStdString(theEngine.m_motionFolder))); }
+
+void CMotionDlg::AddKeyFiles(const QStringList& paths) {
     QSignalBlocker blocker(m_keyList);
     for (const QString& path : paths) {
         // Paths made on Windows may still use backslashes.

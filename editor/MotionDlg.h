@@ -124,6 +124,9 @@ public:
     // the name after the last '/' or '\', then the full path, unticked.
     // Nothing happens when the user cancels.
     void OnKeyAdd();
+    // Appends a row for each path, in the order given, as Key Add does
+    // (files dropped on the window come this way).
+    void AddKeyFiles(const QStringList& paths);
     // Deletes every selected key row. Files on disk are untouched.
     void OnKeyDelete();
     // Shows the control of tab index (and the "PreView" box with the mesh

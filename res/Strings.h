@@ -32,6 +32,14 @@ constexpr const char* kKeyPathColumn = "Full Path";
 constexpr const char* kShininessCaption = "Shininess 설정";
 constexpr const char* kShininessPrompt = "0 ~ 128 값을 넣으세요.";
 constexpr const char* kCustomColour = "Custom Color";
+// Reloading, dropped files and the models of a folder ("%1" a file's name).
+constexpr const char* kReloaded = "%1 파일을 다시 읽었습니다.";
+constexpr const char* kLastModelInFolder = "폴더의 마지막 모델입니다.";
+constexpr const char* kFirstModelInFolder = "폴더의 첫 모델입니다.";
+constexpr const char* kModelsSkipped = "열 수 없는 모델을 건너뛰었습니다: %1";
+constexpr const char* kNotLocalFile = "is not a local file";
+constexpr const char* kNotModelOrMotion = "is not a .mby model or .key motion";
+constexpr const char* kSecondModel = "is a second model: one model opens at a time";
 // The window's font, and the one used where it is missing.
 constexpr const char* kFontFamily = "Gulim";
 constexpr const char* kFallbackFontFamily = "NanumGothic";

@@ -1,0 +1,38 @@
+#include "WatchSetting.h"
+
+#include <string>
+
+#include "platform/Registry.h"
+#include "res/Strings.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kValueName = "WatchFiles";
+
+std::string WindowKey() { return std::string("Software\\") + res::kRegistryKey + "\\" + res::kAppName + "\\Window"; }
+
+}  // namespace
+
+bool ReadWatchFilesSetting() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, WindowKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
+    DWORD value = 1;
+    DWORD size = sizeof value;
+    DWORD type = REG_NONE;
+    const LONG result = RegQueryValueEx(key, kValueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value || value != 0;
+}
+
+bool WriteWatchFilesSetting(bool on) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, WindowKey().c_str(), 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const DWORD value = on ? 1 : 0;
+    const bool set = RegSetValueEx(key, kValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+                     ERROR_SUCCESS;
+    return RegCloseKey(key) == ERROR_SUCCESS && set;
+}
