@@ -64,8 +64,12 @@ void CFileDrop::Drop(const DropPlan& plan) {
     }
     if (!plan.motions.isEmpty()) m_handlers.addMotions(plan.motions);
     // The model's own reason is in the prompt pane already; the other
-    // refusals go after it.
-    if (!plan.refusals.isEmpty()) m_handlers.prompt((said + plan.refusals).join(QStringLiteral("; ")));
+    // refusals go after it. A drop that went through is a command carried
+    // out: what an earlier one said does not stay.
+    if (!plan.refusals.isEmpty())
+        m_handlers.prompt((said + plan.refusals).join(QStringLiteral("; ")));
+    else if (said.isEmpty())
+        m_handlers.prompt(QString::fromUtf8(res::kIdlePrompt));
 }
 
 bool CFileDrop::eventFilter(QObject* watched, QEvent* event) {

@@ -44,7 +44,8 @@ public:
 
     // Carries a plan out: the model first (its load empties the key list),
     // then the motions, then the refusals in the prompt pane (after the
-    // model's own reason when the model was refused too).
+    // model's own reason when the model was refused too); with nothing
+    // refused the prompt pane is back at rest.
     void Drop(const DropPlan& plan);
 
 protected:

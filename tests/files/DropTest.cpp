@@ -97,6 +97,7 @@ TEST_F(Drop, AModelAndTwoMotionsOpenAsFileOpenDoesAndThenJoinTheKeyList) {
     AddMotions({WriteMotion("old.key", 3)}, 0);
     m_recent.clear();
     (void)!chdir("/");
+    Frame()->SetPrompt("first.mby: an earlier note");
 
     const std::string model = WriteModel("m.mby", MeshesNamed({"body"}));
     const std::string walk = WriteMotion("walk.key", 10), wave = WriteMotion("wave.key", 5);
@@ -109,7 +110,7 @@ TEST_F(Drop, AModelAndTwoMotionsOpenAsFileOpenDoesAndThenJoinTheKeyList) {
     EXPECT_EQ(KeyRows(), (std::vector<std::string>{"walk.key", "wave.key"})) << "added after the load emptied the list";
     EXPECT_EQ(Pane()->GetKeyList()->topLevelItem(0)->text(1).toStdString(), walk);
     EXPECT_EQ(TickedKeyRow(), -1);
-    EXPECT_EQ(Prompt(), QString::fromUtf8("준비"));
+    EXPECT_EQ(Prompt(), QString::fromUtf8("준비")) << "an earlier note does not outlive the drop";
 }
 
 TEST_F(Drop, RefusalsGoToThePromptAfterTheModelsOwnReason) {
