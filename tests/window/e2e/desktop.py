@@ -130,3 +130,57 @@ def close(process, app):
         fail("the window did not close from File > 종료(X)")
     if code != 0:
         fail(f"the window exited with status {code}")
+
+
+def start(program, *arguments):
+    """Starts the window and waits until its status bar is in the tree."""
+    process = subprocess.Popen([program] + list(arguments))
+    app = wait_for("the window", application)
+    wait_for("the status bar", lambda: find(app, "label", None, "playback state"))
+    return process, app
+
+
+def status(app, description):
+    """The text of the status pane described so ("prompt", "frame counter",
+    "playback state"); a label's name is the text it shows."""
+    label = find(app, "label", None, description)
+    return label.name if label is not None else None
+
+
+def title(app):
+    """The main window's title, e.g. "hero.mby - Anvara"."""
+    for frame in find_all(app, ("frame",), None):
+        if frame.name.endswith(" - Anvara"):
+            return frame.name
+    return None
+
+
+def checked(accessible):
+    return accessible.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def park_pointer():
+    """Moves the pointer to the screen's corner, off the window, so that it
+    neither draws over a picture nor raises a tooltip or a prompt."""
+    xdotool("mousemove", 1279, 799)
+    time.sleep(0.1)
+
+
+def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="changed.png"):
+    """Takes screenshots until one differs from earlier in region by at least
+    least pixels; returns its path."""
+    def probe():
+        path = shot(name)
+        return path if differing_pixels(earlier, path, region) >= least else None
+    return wait_for(what, probe, timeout)
+
+
+def stays(probe, seconds):
+    """True when probe stays false for the given seconds: for what must not
+    happen, such as a reload while watching is off."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if probe():
+            return False
+        time.sleep(0.2)
+    return True
