@@ -69,13 +69,13 @@ check_tree() {
     fail "the metainfo's release is not anvara --version's $version"
 
   local page=$root/share/man/man1/anvara.1
-  out=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man -l $page: $out"
   local heading
   for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
-    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$heading" || fail "man -l $page shows no $heading"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$heading" || fail "man -l $page shows no $heading"
   done
-  echo "man -l anvara.1: $(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l) lines, ${out:-no messages}"
+  echo "man -l anvara.1: $(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l) lines, ${out:-no messages}"
 
   out=$(bash --norc --noprofile -c 'source "$1" && complete -p anvara' _ "$root/share/bash-completion/completions/anvara" 2>&1)
   echo "bash completion: $out"
