@@ -88,7 +88,7 @@ struct Characters {
     std::string pictures;
     Characters() {
         const std::string samples = ANVARA_SAMPLES_DIR;
-        for (const char* texture : {"hero_skin.tga", "hero_cloth.tga"})
+        for (const char* texture : {"hero_skin.tga", "hero_cloth.tga", "hero_metal.tga"})
             folder.Write(texture, ReadAll(samples + "/" + texture));
         const std::vector<std::uint8_t> hero = ReadAll(samples + "/hero.mby");
         for (int i = 0; i < kRenderModels; ++i) models.push_back(folder.Write("hero" + std::to_string(i) + ".mby", hero));

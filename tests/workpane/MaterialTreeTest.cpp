@@ -134,7 +134,7 @@ protected:
 };
 
 TEST_F(MaterialTree, RowsAfterALoadFollowEachMaterial) {
-    LoadSample();  // five materials; "boots" has no texture
+    LoadSample();  // six materials; "boots" has no texture
     ASSERT_EQ(m_tree->topLevelItemCount(), Materials().Count());
     int position = 0;
     for (CMaterial* material : Materials()) {
@@ -200,9 +200,10 @@ TEST_F(MaterialTree, SwatchesStayRightAfterSeveralLoads) {
     }
     // A colour chosen now replaces the swatch of this load's row, not an
     // older one of the same place.
-    // The sample's 15 swatches, the fixture's 9, then the sample's again.
+    // The sample's swatches (three a material), the fixture's 9, then the
+    // sample's again.
     const int image = CMeaterialTreeCtrl::ItemImage(Row(2, DIFFUSE));
-    const int firstLoads = image - 24;
+    const int firstLoads = image - 3 * Materials().Count() - 9;
     EXPECT_EQ(firstLoads, IMAGE_FIRST_SWATCH + 2 * 3 + DIFFUSE);
     const QRgb old = IconPixel(m_pane->ImageList()[firstLoads]);
     m_tree->OpenColourPopup(Row(2, DIFFUSE), 5, 5);

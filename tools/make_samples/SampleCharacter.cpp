@@ -123,9 +123,9 @@ const Joint kJoints[kNodeCount] = {
 D3 Mirror(D3 a) { return {-a.x, a.y, a.z}; }
 
 // ---------------------------------------------------------------------------
-// Geometry: every piece of the body is a closed surface of revolution about
-// an axis, rings of points joined by triangle strips and closed at both ends
-// by fans.
+// Geometry: every piece of the body is a surface of revolution about an
+// axis, rings of points joined by triangle strips; all but the shirt's fringe
+// are closed at both ends by fans.
 
 struct Ring {
     double s;     // distance along the axis from its start
@@ -140,6 +140,7 @@ struct Piece {
     double bottomPole, topPole;  // where the closing points sit along the axis
     int sides;
     double v0, v1;  // the texture rows the piece spans, from start to end
+    bool closed = true;  // false: an open band, no fans; the poles only place v0 and v1
 };
 
 // A rounded tube from start to end: half-spheres of the end radii close it.
@@ -208,7 +209,7 @@ void MeshBuilder::Add(const Piece& piece) {
     const int sides = piece.sides;
     const int ringCount = static_cast<int>(piece.rings.size());
     std::vector<D3> points;
-    points.push_back(piece.start + axis * piece.bottomPole + e2 * piece.rings.front().lift);
+    if (piece.closed) points.push_back(piece.start + axis * piece.bottomPole + e2 * piece.rings.front().lift);
     for (const Ring& ring : piece.rings) {
         for (int i = 0; i < sides; ++i) {
             const double angle = kPi / 2 + 2 * kPi * i / sides;
@@ -216,10 +217,11 @@ void MeshBuilder::Add(const Piece& piece) {
                              e2 * (ring.b * std::sin(angle) + ring.lift));
         }
     }
-    points.push_back(piece.start + axis * piece.topPole + e2 * piece.rings.back().lift);
+    if (piece.closed) points.push_back(piece.start + axis * piece.topPole + e2 * piece.rings.back().lift);
     const int bottom = 0;
     const int top = static_cast<int>(points.size()) - 1;
-    auto ringPoint = [&](int ring, int i) { return 1 + ring * sides + i % sides; };
+    const int firstRing = piece.closed ? 1 : 0;
+    auto ringPoint = [&](int ring, int i) { return firstRing + ring * sides + i % sides; };
     auto rowV = [&](double s) {
         return piece.v0 + (piece.v1 - piece.v0) * (s - piece.bottomPole) / (piece.topPole - piece.bottomPole);
     };
@@ -241,7 +243,7 @@ void MeshBuilder::Add(const Piece& piece) {
     LocalStrip bottomFan{true, {{bottom, 0.5, rowV(piece.bottomPole)}}};
     for (int i = 0; i <= sides; ++i)
         bottomFan.corners.push_back({ringPoint(0, i), double(i) / sides, rowV(piece.rings[0].s)});
-    strips.push_back(bottomFan);
+    if (piece.closed) strips.push_back(bottomFan);
     for (int r = 0; r + 1 < ringCount; ++r) {
         LocalStrip strip{false, {}};
         for (int i = 0; i <= sides; ++i) {
@@ -253,7 +255,7 @@ void MeshBuilder::Add(const Piece& piece) {
     LocalStrip topFan{true, {{top, 0.5, rowV(piece.topPole)}}};
     for (int i = sides; i >= 0; --i)
         topFan.corners.push_back({ringPoint(ringCount - 1, i), double(i) / sides, rowV(piece.rings.back().s)});
-    strips.push_back(topFan);
+    if (piece.closed) strips.push_back(topFan);
 
     // Smooth normals: each point takes the area-weighted outward normals of
     // the triangles around it, in the order the engine draws them.
@@ -337,9 +339,45 @@ writers::MeshSpec BodyMesh() {
     return body.Finish();
 }
 
+// The cloth texture's rows, bottom up: the trousers (0 to 31), the fringe
+// (32 to 35), the shirt (36 to 63).
+constexpr double kFringeRow = 32.0 / 64, kShirtRow = 36.0 / 64;
+
 // The shirt's texture row at a height of the torso: its hem (y = -0.09) at
-// the bottom of the shirt's half of the texture, the collar (y = 0.98) at the top.
-double ShirtRow(double y) { return 0.5 + 0.5 * (y + 0.09) / (0.98 + 0.09); }
+// the bottom of the shirt's rows, the collar (y = 0.98) at the top.
+double ShirtRow(double y) { return kShirtRow + (1 - kShirtRow) * (y + 0.09) / (0.98 + 0.09); }
+
+// A fringe of threads hangs from under the shirt's hem over the hips: an open
+// band on the pelvis, flared wide enough for the thighs to swing inside it.
+// Its rows run from the middle of the fringe's lowest texel row, where the
+// longest threads end, to the middle of its top row, the hem's edge, hidden
+// under the hem; texels are read between their middles so that the
+// trousers' and the shirt's rows never bleed in.
+Piece Fringe() {
+    Piece piece{kPelvis, {0, -0.21, 0}, {0, -0.02, 0}, {}, 0, 0.19, 16,
+                kFringeRow + 0.5 / 64, kShirtRow - 0.5 / 64};
+    piece.rings = {{0.00, 0.340, 0.270, 0},
+                   {0.07, 0.315, 0.235, 0},
+                   {0.15, 0.280, 0.198, 0},
+                   {0.19, 0.256, 0.172, 0}};
+    piece.closed = false;
+    return piece;
+}
+
+// A belt round the shirt at the waist, in the boots' leather.
+Piece Belt() {
+    Piece piece{kSpine, {0, -0.005, 0}, {0, 0.065, 0}, {}, 0, 0.07, 16, 0, 1};
+    piece.rings = {{0.000, 0.266, 0.184, 0},
+                   {0.010, 0.273, 0.191, 0},
+                   {0.060, 0.262, 0.181, 0},
+                   {0.070, 0.254, 0.172, 0}};
+    return piece;
+}
+
+// The belt's buckle, a low metal dome on the front of the belt. Unmapped, it
+// shows a band of the metal image; with chrome mapping it takes the image as
+// a reflection that follows its normals.
+Piece Buckle() { return Ellipsoid(kSpine, {0, 0.03, 0.160}, {0, 0.03, 0.228}, 0.070, 0.048, 5, 16, 0.45, 0.55); }
 
 writers::MeshSpec ClothesMesh() {
     MeshBuilder clothes("clothes");
@@ -367,8 +405,9 @@ writers::MeshSpec ClothesMesh() {
         auto side = [left](D3 a) { return left ? a : Mirror(a); };
         // Sleeves stop short of the collar's rows.
         clothes.Add(Tube(left ? kLeftUpperArm : kRightUpperArm, side({0.42, 0.36, 0}), side({0.36, 0.86, 0}), 0.07,
-                         0.09, 12, 0.5, 0.92));
+                         0.09, 12, kShirtRow, 0.92));
     }
+    clothes.Add(Fringe());
 
     clothes.BeginGroup("trousers");
     // The hips narrow above the hem, inside the belly.
@@ -389,6 +428,10 @@ writers::MeshSpec ClothesMesh() {
     clothes.BeginGroup("boots");
     clothes.Add(Foot(kLeftFoot, 0.15));
     clothes.Add(Foot(kRightFoot, -0.15));
+    clothes.Add(Belt());
+
+    clothes.BeginGroup("buckle");
+    clothes.Add(Buckle());
     return clothes.Finish();
 }
 
@@ -590,6 +633,20 @@ struct Rgba {
     double alpha;
 };
 
+// The fringe's rows: row 35 is the hem's edge, and below it hang threads two
+// texels wide and two apart, each frayed to a length of its own. Between and
+// below the threads the texels are clear (alpha 0): with the shirt's alpha
+// test on the fringe is threads with the trousers between them; with it off
+// the clear texels show as the shade between the threads.
+Rgba FringeTexel(int x, int y) {
+    const Rgb red{190, 40, 45};
+    const Rgb shade{110, 24, 28};
+    if (y == 35) return {red, 255};
+    static const int kLengths[16] = {3, 2, 3, 1, 3, 2, 2, 3, 1, 3, 2, 3, 3, 1, 2, 3};
+    const bool thread = x % 4 < 2 && y >= 35 - kLengths[x / 4];
+    return thread ? Rgba{Mix(red, shade, 0.1 * (35 - y)), 255} : Rgba{shade, 0};
+}
+
 Rgba ClothTexel(int x, int y) {
     if (y < 32) {
         // Denim: diagonal twill, and a seam of orange stitching at each side.
@@ -599,11 +656,28 @@ Rgba ClothTexel(int x, int y) {
         if (x % 32 == 16 && y % 3 != 0) colour = Rgb{205, 150, 70};
         return {colour, 255};
     }
+    if (y < 36) return FringeTexel(x, y);
     // Shirt: red and cream bands three rows wide; the cream is less opaque
     // than the red. The top rows are the collar.
     if (y >= 60) return {Rgb{120, 25, 30}, 255};
-    const bool red = ((y - 32) / 3) % 2 == 0;
+    const bool red = ((y - 36) / 3) % 2 == 0;
     return red ? Rgba{Rgb{190, 40, 45}, 255} : Rgba{Rgb{235, 225, 200}, 208.0 + 8 * (x % 4)};
+}
+
+// Polished steel as chrome mapping reads it: texture coordinates that wrap
+// every unit, taken from a normal's leaning along two axes, so the image is a
+// reflection tiled in both directions. Straight on (both coordinates whole
+// numbers) it shows a bright highlight; further out a dark band like a
+// horizon, then the grey of a sky. Unmapped, the buckle takes the middle rows
+// round its dome: the dark band fading into the grey, like brushed steel.
+Rgb MetalTexel(double u, double v) {
+    const double du = std::fabs(u - std::round(u));
+    const double dv = std::fabs(v - std::round(v));
+    const double r = std::sqrt(du * du + dv * dv) / std::sqrt(0.5);  // 0 straight on, 1 furthest out
+    const Rgb highlight{250, 250, 252}, steel{150, 156, 166}, horizon{45, 48, 56}, sky{190, 200, 215};
+    if (r < 0.35) return Mix(highlight, steel, r / 0.35);
+    if (r < 0.55) return Mix(steel, horizon, (r - 0.35) / 0.2);
+    return Mix(horizon, sky, (r - 0.55) / 0.45);
 }
 
 }  // namespace
@@ -616,6 +690,7 @@ writers::ModelSpec SampleCharacter::Model() {
         Material("shirt", {0.75f, 0.16f, 0.18f, 1}, "hero_cloth"),
         Material("trousers", {0.20f, 0.29f, 0.47f, 1}, "hero_cloth"),
         Material("boots", {0.30f, 0.20f, 0.12f, 1}, ""),
+        Material("buckle", {0.78f, 0.80f, 0.84f, 1}, "hero_metal"),
     };
     for (int n = 0; n < kNodeCount; ++n) {
         const Joint& joint = kJoints[n];
@@ -679,6 +754,29 @@ writers::TgaSpec SampleCharacter::ClothImage() {
     return image;
 }
 
+writers::TgaSpec SampleCharacter::MetalImage() {
+    writers::TgaSpec image;
+    image.width = 64;
+    image.height = 64;
+    image.depth = 24;
+    // Each texel averages 4x4 samples, as the skin's do.
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            Rgb sum{0, 0, 0};
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    const Rgb c = MetalTexel((x + (sx + 0.5) / 4) / image.width, (y + (sy + 0.5) / 4) / image.height);
+                    sum = {sum.r + c.r / 16, sum.g + c.g / 16, sum.b + c.b / 16};
+                }
+            }
+            image.pixels.push_back(Channel(sum.b));
+            image.pixels.push_back(Channel(sum.g));
+            image.pixels.push_back(Channel(sum.r));
+        }
+    }
+    return image;
+}
+
 std::vector<SampleCharacter::File> SampleCharacter::Files() {
     return {
         {"hero.mby", writers::WriteModel(Model()).bytes},
@@ -686,5 +784,6 @@ std::vector<SampleCharacter::File> SampleCharacter::Files() {
         {"wave.key", writers::WriteMotion(Wave()).bytes},
         {"hero_skin.tga", writers::WriteTga(SkinImage())},
         {"hero_cloth.tga", writers::WriteTga(ClothImage())},
+        {"hero_metal.tga", writers::WriteTga(MetalImage())},
     };
 }

@@ -1,7 +1,7 @@
 // make_samples OUTPUT_DIR: writes the sample character (hero.mby, walk.key,
-// wave.key, hero_skin.tga, hero_cloth.tga) into OUTPUT_DIR, creating it when
-// it is missing. Exits 0 when every file was written, 1 when one could not be,
-// 2 on wrong usage.
+// wave.key, hero_skin.tga, hero_cloth.tga, hero_metal.tga) into OUTPUT_DIR,
+// creating it when it is missing. Exits 0 when every file was written, 1 when
+// one could not be, 2 on wrong usage.
 #include <cstdio>
 #include <filesystem>
 #include <string>
