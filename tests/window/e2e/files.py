@@ -78,8 +78,8 @@ shutil.rmtree(work, ignore_errors=True)
 keys = work / "keys"
 keys.mkdir(parents=True)
 hero = Path(SAMPLES, "hero.mby").read_bytes()
-for texture in ("hero_skin.tga", "hero_cloth.tga"):
-    shutil.copy(Path(SAMPLES, texture), work)
+for texture in Path(SAMPLES).glob("*.tga"):
+    shutil.copy(texture, work)
 for motion in ("walk.key", "wave.key"):
     shutil.copy(Path(SAMPLES, motion), keys)
 A2 = work / "a2.mby"
