@@ -13,6 +13,7 @@
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,9 @@
 #include "CommandStates.h"
 #include "EngineClass.h"
 #include "EngineMessages.h"
+#include "KeyKeeper.h"
+#include "KeysDlg.h"
+#include "ListCtrlEx.h"
 #include "MotionDlg.h"
 #include "ScrollToolBar.h"
 #include "WindowFont.h"
@@ -110,6 +114,17 @@ void CMainFrame::MakeActions() {
     });
     m_commands->OnTrigger(ID_SPEED_FASTER, [this] { m_view->OnSpeedFaster(); });
     m_commands->OnTrigger(ID_SPEED_SLOWER, [this] { m_view->OnSpeedSlower(); });
+    m_commands->OnTrigger(ID_VIEW_FRAME_MODEL, [this] {
+        if (theEngine.FitModel(m_view->width(), m_view->height())) theEngine.RequestRedraw();
+    });
+    m_commands->OnUpdateEnable(ID_VIEW_FRAME_MODEL, [] { return theEngine.m_modelLoaded != 0; });
+    m_commands->OnTrigger(ID_FRAME_PLAY_STOP, [this] { m_workPane->IsPlaying() ? OnFrameStop() : OnFramePlay(); });
+    m_commands->OnTrigger(ID_HELP_KEYS, [this] {
+        CKeysDlg keys([this](int id) { return m_commands->Handles(id); }, this);
+        keys.exec();
+        // Without a window manager nobody gives the window its keys back.
+        activateWindow();
+    });
 
     // What a command says goes with the next command.
     m_commands->BeforeEachCommand([this] {
@@ -241,6 +256,10 @@ bool CMainFrame::OnCreate() {
     m_workPane->SetRefusalHandler(
         [this](const QString& file, const QString& reason) { SetPrompt(file + QStringLiteral(": ") + reason); });
     m_workPane->SetRedrawTarget(m_view);
+    // Space ticks the focused row's box in these lists rather than playing.
+    auto* keeper = new CKeyKeeper({Qt::Key_Space}, this);
+    keeper->Watch(m_workPane->GetMeshList());
+    keeper->Watch(m_workPane->GetKeyList());
 
     CConfigDlg settings(EngineFolders(), nullptr);
     settings.LoadSettings();
