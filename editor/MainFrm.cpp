@@ -26,6 +26,7 @@
 #include "KeysDlg.h"
 #include "ListCtrlEx.h"
 #include "MotionDlg.h"
+#include "PictureCommands.h"
 #include "ScrollToolBar.h"
 #include "WindowFont.h"
 #include "res/CommandIds.h"
@@ -62,7 +63,8 @@ CMainFrame::CMainFrame()
       m_panes{nullptr, nullptr, nullptr},
       m_fileMenu(nullptr),
       m_recentAnchor(nullptr),
-      m_restingPrompt(QString::fromUtf8(kIdlePrompt)) {
+      m_restingPrompt(QString::fromUtf8(kIdlePrompt)),
+      m_pictures(std::make_unique<CPictureCommands>(this)) {
     setObjectName("mainFrame");
     setWindowIcon(res::AppIcon());
     setFont(WindowFont());
@@ -125,6 +127,7 @@ void CMainFrame::MakeActions() {
         // Without a window manager nobody gives the window its keys back.
         activateWindow();
     });
+    m_pictures->Wire(m_commands);
 
     // What a command says goes with the next command.
     m_commands->BeforeEachCommand([this] {

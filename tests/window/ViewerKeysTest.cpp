@@ -184,6 +184,7 @@ TEST_F(ViewerKeys, F1ListsEveryKeyThatDoesSomethingAndTheViewsMouse) {
                    {"Space | 시작/정지 | "},
                    {", | 앞칸 | 프레임을 한칸 앞으로 이동합니다."},
                    {". | 뒤칸 | "},
+                   {"F12 | 화면 바로 저장 | "},
                    {"Ctrl+Q | 종료 | "},
                    {"F1 | 마우스와 키 | "},
                    {"왼쪽 단추 끌기 |  | 모델을 돌립니다"},
