@@ -13,13 +13,11 @@
 
 #include <cstdlib>
 #include <functional>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <memory>
 #include <string>
 
 #include "ScreenGrab.h"
+#include "tests/support/DriverAllocations.h"
 #include "editor/AnvaraView.h"
 #include "editor/EngineClass.h"
 #include "editor/GLChildExposeFilter.h"
@@ -41,20 +39,6 @@ Display* QtDisplay() {
 }
 
 bool IsBackground(std::uint32_t pixel) { return pixel == kBackground; }
-
-// The software rasteriser keeps a few blocks from the first frames that draw
-// textured triangles, allocated from code it has already unloaded when the
-// leak check runs: no stack names the library, so no suppression can. The
-// leak checker ignores what this thread allocates while one of these lives.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#else
-    DriverAllocations() {}
-    ~DriverAllocations() {}
-#endif
-};
 
 class ViewOnScreen : public ::testing::Test {
 protected:

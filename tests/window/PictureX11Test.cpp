@@ -23,6 +23,7 @@
 #include "editor/PictureCommands.h"
 #include "engine/Mesh.h"
 #include "res/CommandIds.h"
+#include "tests/support/DriverAllocations.h"
 
 using namespace res;
 
@@ -93,8 +94,10 @@ protected:
     }
 
     void LoadAndShowEveryMesh() {
+        DriverAllocations unwatched;
         LoadSample();
         for (int i = 0; i < theEngine.m_model.meshCount; ++i) theEngine.SetMeshVisible(&theEngine.m_model.meshes[i], 1);
+        theEngine.Render();
         QTest::qWait(50);
     }
     QString Prompt() { return m_frame->PaneText(0); }
