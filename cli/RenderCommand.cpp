@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "OutputFile.h"
-#include "PngFile.h"
 #include "SceneLoading.h"
 #include "TerminalText.h"
 #include "engine/Camera.h"
@@ -21,12 +19,23 @@
 #include "engine/Motion.h"
 #include "gl/OffscreenDriver.h"
 #include "gl/RenderContext.h"
+#include "output/OutputFile.h"
+#include "output/PngFile.h"
 
 namespace {
 
 int Refuse(std::FILE* err, const std::string& file, const std::string& reason) {
     PrintRefusal(err, file, reason);
     return 1;
+}
+
+// The picture writer says what is wrong with a target; the command line
+// adds what to give instead.
+int RefuseOutput(std::FILE* err, const std::string& output, const std::string& reason) {
+    if (reason == kOutputIsFolder || reason == kOutputNamesFolder)
+        return Refuse(err, output, reason + "; --output needs a file name");
+    if (reason == kOutputNotRegular) return Refuse(err, output, reason + " (use --output - for standard output)");
+    return Refuse(err, output, reason);
 }
 
 // Besides the picture handed to it, the offscreen renderer keeps a colour and
@@ -73,7 +82,7 @@ int DrawModel(const CommandLine& line, const std::string& modelPath, const std::
               const FileIdentities& kept, CRenderContext* context, gl::OffscreenSurface* surface, std::FILE* err) {
     std::string reason;
     OutputTarget target;
-    if (!ResolveOutput(output, &target, &reason)) return Refuse(err, output, reason);
+    if (!ResolveOutput(output, &target, &reason)) return RefuseOutput(err, output, reason);
 
     ReadFiles read;
     // Declared after the context and before the model: the model is cleared
@@ -112,7 +121,7 @@ int DrawModel(const CommandLine& line, const std::string& modelPath, const std::
             return EncodePng(file, surface->width, surface->height, surface->pixels.data(), why);
         },
         &reason);
-    if (!written) return Refuse(err, output, reason);
+    if (!written) return RefuseOutput(err, output, reason);
     return 0;
 }
 
@@ -179,7 +188,7 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     // The output is judged first: nothing is loaded or drawn for a picture
     // that could not be written.
     OutputTarget target;
-    if (!ResolveOutput(line.output, &target, &reason)) return Refuse(err, line.output, reason);
+    if (!ResolveOutput(line.output, &target, &reason)) return RefuseOutput(err, line.output, reason);
 
     gl::OffscreenSurface surface;
     gl::GLDeviceContext dc;

@@ -8,6 +8,7 @@
 #include "FileCommands.h"
 #include "EngineClass.h"
 #include "MainFrm.h"
+#include "WindowState.h"
 #include "gl/GLDriver.h"
 #include "platform/Registry.h"
 #include "res/Strings.h"
@@ -101,6 +102,7 @@ bool CAnvaraApp::InitInstance(int argc, char** argv) {
     ShowRecentFiles();
     const std::string notice = RegistryNotice();
     if (!notice.empty()) frame->SetPrompt(QString::fromStdString(notice));
+    CWindowState::Load().Apply(frame, CWindowState::Screens());
     frame->show();
     return true;
 }
@@ -108,7 +110,12 @@ bool CAnvaraApp::InitInstance(int argc, char** argv) {
 int CAnvaraApp::ExitInstance(int code) {
     // Textures go while their context is still current, before the view
     // deletes it with the window.
-    if (m_pDocTemplate && m_pDocTemplate->Frame()) theEngine.ReleaseModel();
+    if (m_pDocTemplate && m_pDocTemplate->Frame()) {
+        std::string reason;
+        if (!CWindowState::Capture(*m_pDocTemplate->Frame()).Save(&reason))
+            std::fprintf(stderr, "anvara: the window's layout was not saved: %s\n", reason.c_str());
+        theEngine.ReleaseModel();
+    }
     m_pDocTemplate.reset();
     if (m_pRecentFileList) m_pRecentFileList->WriteList();
     if (m_driverLoaded) gl::UnloadGLDriver();

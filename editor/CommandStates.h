@@ -31,6 +31,8 @@ public:
     void OnTrigger(int id, std::function<void()> handler);
     void OnUpdateEnable(int id, std::function<bool()> enabled);
     void OnUpdateCheck(int id, std::function<bool()> checked);
+    // True when id has a trigger handler: it does something.
+    bool Handles(int id) const { return m_triggers.count(id) != 0; }
     // Runs before the handler of every command the actions trigger.
     void BeforeEachCommand(std::function<void()> before) { m_before = std::move(before); }
 

@@ -11,12 +11,14 @@
 #include "FrameBarLink.h"
 #include "WorkPaneLink.h"
 #include "engine/Frame.h"
+#include "engine/Framing.h"
 #include "engine/GlobalLists.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/ModelFiles.h"
 #include "engine/Motion.h"
 #include "engine/Texture.h"
+#include "gl/FrameReadback.h"
 
 CEngineClass theEngine;
 
@@ -198,6 +200,23 @@ void CEngineClass::ResetCamera() {
     m_camera.angleX = m_camera.angleY = m_camera.angleZ = 0;
     m_camera.x = m_camera.y = 0;
     m_camera.z = 5.0f;
+}
+
+bool CEngineClass::FitModel(int width, int height) {
+    if (!m_modelLoaded) return false;
+    // The world matrices hold the last frame drawn; pose the frame asked for.
+    m_model.Animate();
+    // The projection's own ratio (CRenderContext::SetPerspective).
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    return FitModelToView(m_model, aspect, &m_camera);
+}
+
+bool CEngineClass::ReadFrame(int* width, int* height, std::vector<std::uint8_t>* rgba) {
+    if (!m_modelLoaded || !m_renderContext.rc) return false;
+    DrawFrame(&m_renderContext, &m_camera, &m_model);
+    const bool read = gl::ReadViewportPixels(width, height, rgba);
+    m_renderContext.EndFrame();
+    return read;
 }
 
 int CEngineClass::GetFrameCount() const { return m_model.motion ? m_model.motion->keyCount : 0; }

@@ -6,6 +6,7 @@
 // Everything runs on the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,18 @@ public:
     void Zoom(short amount);
     // Unrotated, 5 units from the origin.
     void ResetCamera();
+    // Moves the camera, keeping its angles, so that the visible meshes of
+    // the current pose (every mesh while none is visible) fill 80 % of the
+    // height of a view of width x height pixels, centred (engine/Framing.h).
+    // No redraw; the caller redraws. False, with the camera unchanged,
+    // without a model or when its meshes have no vertices.
+    bool FitModel(int width, int height);
+    // Draws a frame and reads it back before presenting it: the view's own
+    // pixels, *width x *height (the viewport), 4 bytes a pixel, rows from
+    // the bottom up (gl/FrameReadback.h). The frame is presented as any
+    // other. False without a model or a GL context, or when nothing can be
+    // read.
+    bool ReadFrame(int* width, int* height, std::vector<std::uint8_t>* rgba);
 
     // The current motion's key count; 0 without a motion.
     int GetFrameCount() const;

@@ -13,6 +13,7 @@
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,11 @@
 #include "CommandStates.h"
 #include "EngineClass.h"
 #include "EngineMessages.h"
+#include "KeyKeeper.h"
+#include "KeysDlg.h"
+#include "ListCtrlEx.h"
 #include "MotionDlg.h"
+#include "PictureCommands.h"
 #include "ScrollToolBar.h"
 #include "WindowFont.h"
 #include "res/CommandIds.h"
@@ -58,7 +63,8 @@ CMainFrame::CMainFrame()
       m_panes{nullptr, nullptr, nullptr},
       m_fileMenu(nullptr),
       m_recentAnchor(nullptr),
-      m_restingPrompt(QString::fromUtf8(kIdlePrompt)) {
+      m_restingPrompt(QString::fromUtf8(kIdlePrompt)),
+      m_pictures(std::make_unique<CPictureCommands>(this)) {
     setObjectName("mainFrame");
     setWindowIcon(res::AppIcon());
     setFont(WindowFont());
@@ -110,6 +116,18 @@ void CMainFrame::MakeActions() {
     });
     m_commands->OnTrigger(ID_SPEED_FASTER, [this] { m_view->OnSpeedFaster(); });
     m_commands->OnTrigger(ID_SPEED_SLOWER, [this] { m_view->OnSpeedSlower(); });
+    m_commands->OnTrigger(ID_VIEW_FRAME_MODEL, [this] {
+        if (theEngine.FitModel(m_view->width(), m_view->height())) theEngine.RequestRedraw();
+    });
+    m_commands->OnUpdateEnable(ID_VIEW_FRAME_MODEL, [] { return theEngine.m_modelLoaded != 0; });
+    m_commands->OnTrigger(ID_FRAME_PLAY_STOP, [this] { m_workPane->IsPlaying() ? OnFrameStop() : OnFramePlay(); });
+    m_commands->OnTrigger(ID_HELP_KEYS, [this] {
+        CKeysDlg keys([this](int id) { return m_commands->Handles(id); }, this);
+        keys.exec();
+        // Without a window manager nobody gives the window its keys back.
+        activateWindow();
+    });
+    m_pictures->Wire(m_commands);
 
     // What a command says goes with the next command.
     m_commands->BeforeEachCommand([this] {
@@ -241,6 +259,10 @@ bool CMainFrame::OnCreate() {
     m_workPane->SetRefusalHandler(
         [this](const QString& file, const QString& reason) { SetPrompt(file + QStringLiteral(": ") + reason); });
     m_workPane->SetRedrawTarget(m_view);
+    // Space ticks the focused row's box in these lists rather than playing.
+    auto* keeper = new CKeyKeeper({Qt::Key_Space}, this);
+    keeper->Watch(m_workPane->GetMeshList());
+    keeper->Watch(m_workPane->GetKeyList());
 
     CConfigDlg settings(EngineFolders(), nullptr);
     settings.LoadSettings();

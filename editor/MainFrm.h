@@ -8,10 +8,12 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class CAnvaraView;
 class CCommandStates;
 class CMotionDlg;
+class CPictureCommands;
 class CScrollToolBar;
 class QDockWidget;
 class QLabel;
@@ -33,6 +35,7 @@ public:
     CMotionDlg* WorkPane() const { return m_workPane; }
     CScrollToolBar* KeyBar() const { return m_wndKeyBar; }
     CCommandStates* Commands() const { return m_commands; }
+    CPictureCommands* Pictures() const { return m_pictures.get(); }
 
     // The commands, as the buttons and menus run them.
     void OnFrameFirst();
@@ -82,4 +85,5 @@ private:
     QString m_restingPrompt;  // what pane 0 shows when no command is under the pointer
     std::function<void()> m_fileOpen;
     std::function<void(int)> m_openRecent;
+    std::unique_ptr<CPictureCommands> m_pictures;  // File > 화면 저장..., F12
 };

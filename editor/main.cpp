@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AnvaraApp.h"
+#include "QtTranslation.h"
 #include "WindowFont.h"
 #include "WindowSystem.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Anvara");
     QApplication::setFont(WindowFont());
+    InstallQtTranslation(&application);
     InstallWindowMessageBox();
     if (!theApp.InitInstance(argc, argv)) return theApp.ExitInstance(1);
     return theApp.ExitInstance(application.exec());

@@ -67,6 +67,9 @@ GL_CORE_ENTRY(void, glPolygonMode, (GLenum face, GLenum mode), (face, mode))
 GL_CORE_ENTRY(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))
 GL_CORE_ENTRY(void, glPopMatrix, (), ())
 GL_CORE_ENTRY(void, glPushMatrix, (), ())
+GL_CORE_ENTRY(void, glReadPixels,
+              (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels),
+              (x, y, width, height, format, type, pixels))
 GL_CORE_ENTRY(void, glRotatef, (GLfloat angle, GLfloat x, GLfloat y, GLfloat z), (angle, x, y, z))
 GL_CORE_ENTRY(void, glScalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
 GL_CORE_ENTRY(void, glShadeModel, (GLenum mode), (mode))

@@ -40,6 +40,35 @@ constexpr const char* kModelsSkipped = "열 수 없는 모델을 건너뛰었습
 constexpr const char* kNotLocalFile = "is not a local file";
 constexpr const char* kNotModelOrMotion = "is not a .mby model or .key motion";
 constexpr const char* kSecondModel = "is a second model: one model opens at a time";
+// Saving the view as a picture: the dialog, and what the prompt pane says
+// (%1 the file, or the file and why it was not written).
+constexpr const char* kPictureDialogTitle = "화면 저장";
+constexpr const char* kPictureFilterName = "PNG 그림";
+constexpr const char* kPictureFilter = "*.png";
+constexpr const char* kPictureSaved = "화면을 저장했습니다: %1";
+constexpr const char* kPictureFailed = "화면을 저장하지 못했습니다: %1";
+constexpr const char* kPictureUnreadable = "화면을 읽을 수 없습니다";
+constexpr const char* kPictureNotPng = "그림 파일의 이름은 .png로 끝나야 합니다";
+constexpr const char* kNoPicturesFolder = "사진 폴더를 찾을 수 없습니다 (HOME이 없습니다)";
+// The window that lists every mouse and key binding.
+constexpr const char* kKeysCaption = "마우스와 키";
+constexpr const char* kKeysInputColumn = "입력";
+constexpr const char* kKeysCommandColumn = "명령";
+constexpr const char* kKeysActionColumn = "하는 일";
+constexpr const char* kKeysClose = "닫기";
+// The view's own mouse and keys, and the lists' keys, which no table holds:
+// the input, then what it does.
+constexpr const char* kViewBindings[][2] = {
+    {"왼쪽 단추 끌기", "모델을 돌립니다"},
+    {"오른쪽 단추 끌기", "모델을 옮깁니다"},
+    {"휠", "가까이 또는 멀리 봅니다"},
+    {"Home", "가까이 봅니다"},
+    {"End", "멀리 봅니다"},
+    {"방향키", "카메라를 위아래, 좌우로 옮깁니다"},
+    {"Space (메시 목록, 키 목록)", "선택한 줄의 체크 상자를 바꿉니다"},
+    {"Ctrl+A (메시 목록)", "모든 메시를 선택합니다"},
+    {"Delete (키 목록)", "선택한 동작 파일을 목록에서 뺍니다"},
+};
 // The window's font, and the one used where it is missing.
 constexpr const char* kFontFamily = "Gulim";
 constexpr const char* kFallbackFontFamily = "NanumGothic";

@@ -13,13 +13,11 @@
 
 #include <cstdlib>
 #include <functional>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <memory>
 #include <string>
 
 #include "ScreenGrab.h"
+#include "tests/support/DriverAllocations.h"
 #include "editor/AnvaraView.h"
 #include "editor/EngineClass.h"
 #include "editor/GLChildExposeFilter.h"
@@ -41,20 +39,6 @@ Display* QtDisplay() {
 }
 
 bool IsBackground(std::uint32_t pixel) { return pixel == kBackground; }
-
-// The software rasteriser keeps a few blocks from the first frames that draw
-// textured triangles, allocated from code it has already unloaded when the
-// leak check runs: no stack names the library, so no suppression can. The
-// leak checker ignores what this thread allocates while one of these lives.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#else
-    DriverAllocations() {}
-    ~DriverAllocations() {}
-#endif
-};
 
 class ViewOnScreen : public ::testing::Test {
 protected:
@@ -261,6 +245,71 @@ TEST_F(ViewOnScreen, ACameraKeyRedrawsAtOnce) {
     QTest::keyClick(view, Qt::Key_Home);  // two units closer
     EXPECT_TRUE(WaitForScreen([&](const ScreenImage& image) { return FigureBounds(image).height() > before + 10; }))
         << "figure height " << FigureBounds(shot).height() << ", was " << before;
+}
+
+// The framing command's camera, for a turned camera and for a wide and a
+// tall view: the lit figure fills 80 % of the view's height, centred.
+TEST_F(ViewOnScreen, AFramedFigureFillsFourFifthsOfTheViewsHeight) {
+    ASSERT_TRUE(view->Create());
+    DriverAllocations unwatched;
+    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ShowEveryMesh();
+    ShowAndWait();
+    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+    const int unframed = FigureBounds(shot).height();
+
+    const struct {
+        int width, height;
+        float angleY;
+    } rows[] = {{320, 240, 0}, {320, 240, 35}, {200, 300, 0}};
+    for (const auto& row : rows) {
+        top->resize(row.width, row.height);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->width() == row.width; }, 3000));
+        theEngine.m_camera.angleY = row.angleY;
+        ASSERT_TRUE(theEngine.FitModel(view->width(), view->height()));
+        view->update();
+        const auto framed = [&](const ScreenImage& image) {
+            const QRect figure = FigureBounds(image);
+            return image.width == row.width && figure.height() >= image.height * 0.74 &&
+                   figure.height() <= image.height * 0.82 && std::abs(figure.center().y() - image.height / 2) <= 6 &&
+                   std::abs(figure.center().x() - image.width / 2) <= 0.1 * image.width;
+        };
+        EXPECT_TRUE(WaitForScreen(framed)) << row.width << "x" << row.height << " turned " << row.angleY
+                                           << ": figure at " << FigureBounds(shot).x() << "," << FigureBounds(shot).y()
+                                           << " size " << FigureBounds(shot).width() << "x"
+                                           << FigureBounds(shot).height() << ", unframed height " << unframed;
+        EXPECT_FLOAT_EQ(theEngine.m_camera.angleY, row.angleY) << "framing keeps the rotation";
+    }
+}
+
+// A frame read back through the bridge is the picture the view shows, pixel
+// for pixel, at the view's size, rows from the bottom up.
+TEST_F(ViewOnScreen, AFrameReadBackIsWhatTheViewShows) {
+    ASSERT_TRUE(view->Create());
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    EXPECT_FALSE(theEngine.ReadFrame(&width, &height, &rgba)) << "no model";
+    DriverAllocations unwatched;
+    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ShowEveryMesh();
+    ShowAndWait();
+    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+
+    ASSERT_TRUE(theEngine.ReadFrame(&width, &height, &rgba));
+    ASSERT_EQ(width, view->width());
+    ASSERT_EQ(height, view->height());
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto same = [&](const ScreenImage& image) {
+        if (image.width != width || image.height != height) return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                if (image.At(x, y) != (std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2])) return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(WaitForScreen(same));
+    EXPECT_GT(FigurePixels(shot), 50) << "the figure, not the background alone";
 }
 
 // GL's child window, made when no configuration has the view's own visual,

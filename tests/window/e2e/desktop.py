@@ -107,12 +107,15 @@ def shot(name):
     return path
 
 
-def differing_pixels(a, b, region):
-    x, y, w, h = region
-    crop = ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
-    ca, cb = a + ".crop.png", b + ".crop.png"
-    subprocess.run(["convert", a] + crop + [ca], check=True)
-    subprocess.run(["convert", b] + crop + [cb], check=True)
+def differing_pixels(a, b, region, region_b=None):
+    """How many pixels of a's region differ from b's region_b (the same region
+    when not given), exactly."""
+    def crop(region):
+        x, y, w, h = region
+        return ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+    ca, cb = os.path.join(_shots, "a.crop.png"), os.path.join(_shots, "b.crop.png")
+    subprocess.run(["convert", a] + crop(region) + [ca], check=True)
+    subprocess.run(["convert", b] + crop(region_b or region) + [cb], check=True)
     result = subprocess.run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
     os.remove(ca)
     os.remove(cb)
@@ -184,3 +187,61 @@ def stays(probe, seconds):
             return False
         time.sleep(0.2)
     return True
+
+
+def shot_until(what, name, holds):
+    """Takes screenshots until holds(path) is true for one; its path."""
+    return wait_for(what, lambda: (lambda path: path if holds(path) else None)(shot(name)))
+
+
+def shows(accessible):
+    """True while the widget lies on the screen with some size."""
+    return accessible is not None and box(accessible)[2] > 0 and box(accessible)[3] > 0
+
+
+def tick_every_mesh(app):
+    """Selects every row of the mesh list with Ctrl+A and ticks one box: all follow."""
+    meshes = [wait_for("the mesh rows", lambda: find(app, "table cell", name)) for name in ("body", "clothes")]
+    click_centre(meshes[0])
+    xdotool("key", "ctrl+a")
+    click_leading(meshes[0])
+
+
+def figure_box(path, region, background="#333333"):
+    """The smallest box (x, y, w, h), relative to region, holding every pixel of
+    the region that is not the background; None when all of it is background."""
+    x, y, w, h = region
+    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-bordercolor", background,
+                          "-border", "1", "-format", "%@", "info:"], check=True, capture_output=True,
+                         text=True).stdout.strip()
+    size, fx, fy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
+    fw, fh = (int(v) for v in size.split("x"))
+    if fw == 0 or fh == 0:  # the background alone
+        return None
+    return fx - 1, fy - 1, fw, fh
+
+
+def window_of(process):
+    """The X window of the program started as process."""
+    out = wait_for("the program's X window", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)], capture_output=True,
+        text=True).stdout.split())
+    return out[0]
+
+
+def window_size(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", window], check=True, capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if "Geometry:" in line:
+            w, h = line.split()[-1].split("x")
+            return int(w), int(h)
+    return None
+
+
+def exits(process, timeout=10):
+    """The program's exit status, once it has ended by itself; fails when it does not."""
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the window did not end")

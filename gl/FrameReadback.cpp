@@ -1,0 +1,26 @@
+#include "FrameReadback.h"
+
+#include <new>
+
+#include "GLTable.h"
+
+namespace gl {
+
+bool ReadViewportPixels(int* width, int* height, std::vector<std::uint8_t>* rgba) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+    try {
+        rgba->assign(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    glFinish();
+    // Rows of 4-byte pixels meet the default pack alignment at any width.
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    *width = viewport[2];
+    *height = viewport[3];
+    return true;
+}
+
+}  // namespace gl

@@ -1,0 +1,19 @@
+// Reading a drawn frame back from the GL context, for a picture of exactly
+// what the view shows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gl {
+
+// The pixels of the current viewport in the buffer the frame was drawn
+// into (a double-buffered window's back buffer, before it is presented),
+// once every drawing call so far has finished: *width x *height, 4 bytes a
+// pixel (red, green, blue, alpha), rows from the bottom of the picture up,
+// as GL hands them and as EncodePng takes them. False, with nothing read,
+// when the viewport is empty (no context, or the null driver) or memory
+// runs short.
+bool ReadViewportPixels(int* width, int* height, std::vector<std::uint8_t>* rgba);
+
+}  // namespace gl
