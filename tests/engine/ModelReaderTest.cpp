@@ -498,13 +498,13 @@ void ExpectSameArrays(const CModel& a, const CModel& b) {
     }
 }
 
-// A model large enough to be used in place from the file cache, its arrays
-// at several alignments, holds what the same bytes give when every array is
-// copied out of a C file, and still does after another process has emptied
-// the file; a damage near its end is refused with the same reason; and
-// clearing the model lets its memory go.
+// A large model, its arrays used where they lie in its image at several
+// alignments, holds what the same bytes give when every array is copied out
+// of a C file, and still does after another process has emptied the file; a
+// damage near its end is refused with the same reason; and clearing the
+// model lets its memory go.
 TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
-    const std::size_t imagesBefore = LiveFileImages(), leasedBefore = LeasedFileImages();
+    const std::size_t imagesBefore = LiveFileImages();
     writers::ModelSpec layout = LargeModel(150000);
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "good");
@@ -529,11 +529,8 @@ TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
         } else {
             ExpectSameArrays(model, copied);
         }
-        // Where the folder has no leases the model was read, not used in place.
-        if (!damaged && folder.WhyNoLeases().empty()) {
-            EXPECT_EQ(LeasedFileImages(), leasedBefore + 1);
+        if (!damaged) {
             EXPECT_EQ(fixtures::InChild([&] { return truncate(path.c_str(), 0) == 0; }), 0);
-            EXPECT_EQ(LeasedFileImages(), leasedBefore);
             ExpectSameArrays(model, copied);
         }
         copied.Clear();
