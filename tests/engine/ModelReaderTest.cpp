@@ -288,6 +288,10 @@ TEST_F(ModelReader, DamagedFilesAreRefusedWithTheirReason) {
          "mesh 0 \"body\": normalCount -4 is negative" + At(good, "mesh 0 normalCount")},
         {"vertex on a node that does not exist", [](WrittenFile& f) { f.PatchInt32("mesh 0 vertexNode 4", 3); },
          "mesh 0 \"body\": vertex 4 names node 3 of 3" + At(good, "mesh 0 vertexNode 4")},
+        // The checks run four indices at a time: one row within the first
+        // four, one in the rest.
+        {"vertex on a node far past the last", [](WrittenFile& f) { f.PatchInt32("mesh 0 vertexNode 1", INT_MAX); },
+         "mesh 0 \"body\": vertex 1 names node 2147483647 of 3" + At(good, "mesh 0 vertexNode 1")},
         {"normal on node -1", [](WrittenFile& f) { f.PatchInt32("mesh 2 normalNode 0", -1); },
          "mesh 2 \"cap\": normal 0 names node -1 of 3" + At(good, "mesh 2 normalNode 0")},
         {"group count past the file", [](WrittenFile& f) { f.PatchInt32("mesh 0 groupCount", 1000000); },
