@@ -213,7 +213,9 @@ bool CFileReader::OpenFileOrStream(const char* path) {
 bool CFileReader::Fail(const std::string& reason, std::int64_t offset) {
     if (!m_failed) {
         m_failed = true;
-        m_reason = context + reason + " (offset " + std::to_string(offset < 0 ? m_offset : offset) + ")";
+        const std::string where =
+            m_recordName ? Narrowed(m_recordName + (" " + std::to_string(m_recordIndex)), ", ") : context;
+        m_reason = where + reason + " (offset " + std::to_string(offset < 0 ? m_offset : offset) + ")";
     }
     return false;
 }

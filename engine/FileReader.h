@@ -110,6 +110,15 @@ public:
 
     // Text put before every reason, e.g. "mesh 2 \"body\": ".
     std::string context;
+    // Names one of many numbered records within the context, e.g. "strip"
+    // and 3 after "mesh 0: group 1: " give reasons that start "mesh 0:
+    // group 1, strip 3: ". The name is written only into a reason, so this
+    // costs nothing per record, where setting the context would build a
+    // string for each. Null stops naming records.
+    void SetRecord(const char* name, int index) {
+        m_recordName = name;
+        m_recordIndex = index;
+    }
     // The context narrowed by detail: with context "mesh 2: ", detail
     // "\"body\"" and separator " " gives "mesh 2 \"body\": ".
     std::string Narrowed(const std::string& detail, const char* separator) const;
@@ -128,4 +137,6 @@ private:
     std::int64_t m_offset;
     bool m_failed;
     std::string m_reason;
+    const char* m_recordName = nullptr;
+    int m_recordIndex = 0;
 };
