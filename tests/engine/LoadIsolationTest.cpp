@@ -406,12 +406,20 @@ ProcessState Snapshot() {
 }
 
 // Loads of every kind (a small model, one of 9 MiB, a motion, a refused
-// file, a model from a pipe) leave the process as they found it.
+// file, a model from a pipe or from standard input) leave the process as
+// they found it.
 TEST_F(LoadIsolation, ALoadLeavesTheProcessAsItFoundIt) {
     const std::string small = folder.Write("small.mby", Version(3, 0));
     const std::string large = folder.Write("large.mby", Version(200000, 0));
     const std::string motion = folder.Write("walk.key", writers::WriteMotion(fixtures::Motion(4)).bytes);
     const std::string refused = folder.Write("refused.mby", {1, 0, 0});
+    // Standard input is a model file its owner opened non-blocking: the
+    // load of "-" must leave its flags, which its owner shares, alone.
+    const int savedInput = dup(STDIN_FILENO);
+    const int input = open(small.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(dup2(input, STDIN_FILENO), STDIN_FILENO);
+    close(input);
     CModel model;
     struct Row {
         const char* load;
@@ -434,6 +442,7 @@ TEST_F(LoadIsolation, ALoadLeavesTheProcessAsItFoundIt) {
              return loaded;
          },
          true},
+        {"model on standard input", [&](std::string* reason) { return LoadModelFile(&model, "-", reason); }, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.load);
@@ -442,6 +451,8 @@ TEST_F(LoadIsolation, ALoadLeavesTheProcessAsItFoundIt) {
         EXPECT_EQ(row.run(&reason), row.loads) << reason;
         EXPECT_TRUE(Snapshot() == before);
     }
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
     model.Clear();
     DestroyGlobalLists();
 }
