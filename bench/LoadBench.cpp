@@ -1,6 +1,9 @@
-// Loading a large model against reading the same file with one fread and
-// against reading it as `cat` does, in process and as whole processes; and
-// `anvara --info` of a 200,000-triangle model as a whole process.
+// Loading a large model against reading the same file with one fread, and
+// against two yardsticks, in process and as whole processes: reading it as
+// `cat` does, and the floor, a bare read() of it into fresh memory with huge
+// pages advised (BareRead.h), which a load cannot go below since it must
+// bring the same bytes into the same kind of memory. And `anvara --info` of
+// a 200,000-triangle model as a whole process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BareRead.h"
 #include "BenchModels.h"
 #include "engine/GlobalLists.h"
 #include "engine/Model.h"
@@ -114,26 +118,27 @@ bool ReadAsCat(const std::string& path) {
     return n == 0;
 }
 
-// The counters of a comparison with cat: the file's size, the median of
-// each side and their ratio, the measured side named what.
-void ReportAgainstCat(benchmark::State& state, const std::string& path, const std::vector<double>& catSeconds,
-                      const std::vector<double>& seconds, const std::string& what) {
+// The counters of a comparison with cat and with the floor: the file's size,
+// the median of each side and the measured side's ratio to each, the
+// measured side named what.
+void ReportAgainstCatAndFloor(benchmark::State& state, const std::string& path, const std::vector<double>& catSeconds,
+                              const std::vector<double>& floorSeconds, const std::vector<double>& seconds,
+                              const std::string& what) {
     state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
     state.counters["cat_ms"] = Median(catSeconds) * 1e3;
+    state.counters["floor_ms"] = Median(floorSeconds) * 1e3;
     state.counters[what + "_ms"] = Median(seconds) * 1e3;
     state.counters[what + "_per_cat"] = Median(seconds) / Median(catSeconds);
+    state.counters[what + "_per_floor"] = Median(seconds) / Median(floorSeconds);
 }
 
-// Each round reads the file as cat does, then loads it as the window does
-// (clear, fresh lists, load); the load is the time measured, and the
-// counters give the median of each and their ratio. The model is cleared outside the
-// timing, so every load fills fresh memory, as a newly started program does.
-// With unleased, a descriptor open for writing keeps the file from being
-// leased, so it is read into memory instead of used from the file cache.
-void BM_LoadAgainstCat(benchmark::State& state, int side, bool unleased) {
+// Each round reads the file as cat does, then as the floor does, then loads
+// it as the window does (clear, fresh lists, load); the load is the time
+// measured, and the counters give the median of each and the ratios. The
+// model is cleared outside the timing, so every load fills fresh memory, as
+// a newly started program does.
+void BM_LoadAgainstCat(benchmark::State& state, int side) {
     const std::string path = GridModel(side, 1);
-    const int writer = unleased ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
-    if (unleased && writer < 0) state.SkipWithError("cannot open the model for writing");
     gl::LoadNullGLDriver();
     CModel model;
     // One round untimed: on a virtual machine, memory the guest has never
@@ -142,11 +147,15 @@ void BM_LoadAgainstCat(benchmark::State& state, int side, bool unleased) {
     model.SetName(path.c_str());
     model.Load();
     model.Clear();
-    std::vector<double> catSeconds, loadSeconds;
+    std::vector<double> catSeconds, floorSeconds, loadSeconds;
     for (auto _ : state) {
         const auto catStart = std::chrono::steady_clock::now();
         if (!ReadAsCat(path)) state.SkipWithError("cannot read the model");
         catSeconds.push_back(Seconds(catStart));
+
+        const auto floorStart = std::chrono::steady_clock::now();
+        if (!BareReadIntoHugePages(path)) state.SkipWithError("cannot read the model");
+        floorSeconds.push_back(Seconds(floorStart));
 
         const auto loadStart = std::chrono::steady_clock::now();
         DestroyGlobalLists();
@@ -159,17 +168,12 @@ void BM_LoadAgainstCat(benchmark::State& state, int side, bool unleased) {
         model.Clear();
     }
     DestroyGlobalLists();
-    if (writer >= 0) close(writer);
-    ReportAgainstCat(state, path, catSeconds, loadSeconds, "load");
+    ReportAgainstCatAndFloor(state, path, catSeconds, floorSeconds, loadSeconds, "load");
 }
-BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide, false)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide, false)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB_unleased, kLargeSide, true)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB_unleased, kHugeSide, true)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 // Runs program with arguments to its end, its output discarded, and returns
 // the seconds it took, or -1 when it failed.
@@ -190,22 +194,25 @@ double TimeProcess(const std::vector<std::string>& arguments) {
     return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-// `anvara --info MODEL` against `cat MODEL`, both as whole processes with
-// their output discarded: what a user waits for. The time measured is
-// anvara's; the counters give medians, as above.
+// `anvara --info MODEL` against `cat MODEL` and `read_floor MODEL` (the floor
+// as a process of its own), all whole processes with their output
+// discarded: what a user waits for. The time measured is anvara's; the
+// counters give medians and ratios, as above.
 void BM_InfoProcessAgainstCat(benchmark::State& state, int side) {
     const std::string path = GridModel(side, 1);
     TimeProcess({ANVARA_BINARY, "--info", path});  // untimed, as above
-    std::vector<double> catSeconds, infoSeconds;
+    std::vector<double> catSeconds, floorSeconds, infoSeconds;
     for (auto _ : state) {
         const double cat = TimeProcess({"/bin/cat", path});
+        const double floor = TimeProcess({READ_FLOOR_BINARY, path});
         const double info = TimeProcess({ANVARA_BINARY, "--info", path});
-        if (cat < 0 || info < 0) state.SkipWithError("cat or anvara --info failed");
+        if (cat < 0 || floor < 0 || info < 0) state.SkipWithError("cat, read_floor or anvara --info failed");
         catSeconds.push_back(cat);
+        floorSeconds.push_back(floor);
         infoSeconds.push_back(info);
         state.SetIterationTime(info);
     }
-    ReportAgainstCat(state, path, catSeconds, infoSeconds, "info");
+    ReportAgainstCatAndFloor(state, path, catSeconds, floorSeconds, infoSeconds, "info");
 }
 BENCHMARK_CAPTURE(BM_InfoProcessAgainstCat, grid_64MB, kLargeSide)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(20);

@@ -1,20 +1,12 @@
 #include "FileArrays.h"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
-
-#include "FileLease.h"
-
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ANVARA_FILE_ARRAYS_FROM_MALLOC 1
@@ -37,7 +29,6 @@ struct Image {
     std::size_t bytes;  // the file's bytes and the slack
     std::size_t holds;  // the reader's and one per array handed out
     bool mapped;        // mmap'ed (munmap) or malloc'ed (free)
-    int leaseFd;        // the file it maps in place, under a read lease; -1 for none
 };
 
 // Never destroyed: arrays may be released while the program exits.
@@ -55,18 +46,6 @@ void FreeImageMemory(std::uint8_t* start, std::size_t bytes, bool mapped) {
         std::free(start);
 }
 
-// Lets the lease go before closing the file: a forked child may hold the
-// same open file, which would keep the lease alive after this close.
-void CloseLeasedFile(int fd) {
-    EndReadLease(fd);
-    close(fd);
-}
-
-void FreeImage(const Image& image) {
-    FreeImageMemory(image.start, image.bytes, image.mapped);
-    if (image.leaseFd >= 0) CloseLeasedFile(image.leaseFd);
-}
-
 // The image that holds inside; null when it is in none. Called locked.
 Image* FindImage(const void* inside) {
     const auto* byte = static_cast<const std::uint8_t*>(inside);
@@ -81,7 +60,7 @@ bool ReleaseImageHold(const void* array) {
     Image* image = FindImage(array);
     if (!image) return false;
     if (--image->holds == 0) {
-        FreeImage(*image);
+        FreeImageMemory(image->start, image->bytes, image->mapped);
         *image = Images().back();
         Images().pop_back();
     }
@@ -93,58 +72,12 @@ bool ReleaseImageHold(const void* array) {
 std::uint8_t* Register(std::uint8_t* start, std::size_t bytes, bool mapped) {
     std::lock_guard<std::mutex> hold(g_lock);
     try {
-        Images().push_back(Image{start, bytes, 1, mapped, -1});
+        Images().push_back(Image{start, bytes, 1, mapped});
     } catch (const std::bad_alloc&) {
         FreeImageMemory(start, bytes, mapped);
         return nullptr;
     }
     return start;
-}
-
-// Maps size bytes (a multiple of the huge page) starting on a huge-page
-// boundary, so that every 2 MiB of it can be one page. The first skipAdvice
-// bytes keep small pages: a small model touches only those.
-void* MapHugePageAligned(std::size_t size, std::size_t skipAdvice) {
-    const std::size_t reserved = size + kHugePage;
-    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = RoundUp(start, kHugePage);
-    if (aligned > start) munmap(mapped, aligned - start);
-    const std::uintptr_t end = start + reserved;
-    if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-    // Only advice: where huge pages are off or scarce, small pages serve.
-    if (size > skipAdvice) madvise(reinterpret_cast<void*>(aligned + skipAdvice), size - skipAdvice, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
-}
-
-// Answers the break of fd's lease: the image mapped from fd becomes a
-// private copy at the same address, so that every pointer into it stays
-// good, and only then is the file let go and its writer let through.
-void CopyLeasedImage(int fd) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    for (Image& image : Images()) {
-        if (image.leaseFd != fd) continue;
-        const std::size_t reserved = RoundUp(image.bytes, kHugePage);
-        void* copy = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        bool copied = false;
-        if (copy != MAP_FAILED) {
-            madvise(copy, reserved, MADV_HUGEPAGE);  // only advice, as for arrays
-            std::memcpy(copy, image.start, image.bytes);
-            copied = mremap(copy, reserved, reserved, MREMAP_MAYMOVE | MREMAP_FIXED, image.start) != MAP_FAILED;
-            if (!copied) munmap(copy, reserved);
-        }
-        // Without memory for a copy the model reads zeros, which every index
-        // checked at its load allows, rather than a file that may shrink
-        // under it.
-        if (!copied)
-            mmap(image.start, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE,
-                 -1, 0);
-        CloseLeasedFile(fd);
-        image.leaseFd = -1;
-        return;
-    }
-    // Its image was released, and the lease with it, before the keeper came.
 }
 
 }  // namespace
@@ -177,6 +110,23 @@ std::uint8_t* AllocateFileImage(std::size_t bytes) {
 #else
 
 namespace {
+
+// Maps size bytes (a multiple of the huge page) starting on a huge-page
+// boundary, so that every 2 MiB of it can be one page. The first skipAdvice
+// bytes keep small pages: a small model touches only those.
+void* MapHugePageAligned(std::size_t size, std::size_t skipAdvice) {
+    const std::size_t reserved = size + kHugePage;
+    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = RoundUp(start, kHugePage);
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + reserved;
+    if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    // Only advice: where huge pages are off or scarce, small pages serve.
+    if (size > skipAdvice) madvise(reinterpret_cast<void*>(aligned + skipAdvice), size - skipAdvice, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
 
 // A block is reserved, not used: only the pages written to cost memory.
 const std::size_t kBlockBytes = std::size_t(64) << 20;
@@ -284,59 +234,6 @@ std::uint8_t* AdoptFileImage(std::uint8_t* buffer, std::size_t bytes) {
 void HoldFileImage(const void* inside) {
     std::lock_guard<std::mutex> hold(g_lock);
     if (Image* image = FindImage(inside)) ++image->holds;
-}
-
-void DiscardFileImageTail(std::uint8_t* image, std::size_t kept) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    const Image* found = FindImage(image);
-    // A file mapped in place costs the program nothing past what it uses.
-    if (!found || !found->mapped || found->leaseFd >= 0 || kept > found->bytes) return;
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t from = RoundUp(kept + kFileImageSlack, page);
-    const std::size_t end = RoundUp(found->bytes, kHugePage);
-    if (from < end) madvise(found->start + from, end - from, MADV_DONTNEED);
-}
-
-std::uint8_t* MapFileImage(int fd, std::size_t bytes) {
-    if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePage - kFileImageSlack) return nullptr;
-    const std::size_t total = bytes + kFileImageSlack;
-    const std::size_t reserved = RoundUp(total, kHugePage);
-    // Locked from the lease on: a break that comes before the image is
-    // recorded waits for the record, and then finds it.
-    std::unique_lock<std::mutex> hold(g_lock);
-    if (!TakeReadLease(fd, CopyLeasedImage)) return nullptr;
-    // The file may have changed between its measuring and the lease. The
-    // slack, and the rest of the file's last page, read as zeros.
-    struct stat status;
-    void* start = nullptr;
-    if (fstat(fd, &status) == 0 && status.st_size == static_cast<off_t>(bytes))
-        start = MapHugePageAligned(reserved, reserved);
-    if (start && mmap(start, bytes, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
-        munmap(start, reserved);
-        start = nullptr;
-    }
-    try {
-        if (start) Images().push_back(Image{static_cast<std::uint8_t*>(start), total, 1, true, fd});
-    } catch (const std::bad_alloc&) {
-        munmap(start, reserved);
-        start = nullptr;
-    }
-    if (!start) {
-        EndReadLease(fd);
-        return nullptr;
-    }
-    hold.unlock();
-    // Only advice: the pages are the file cache's, so mapping them all at
-    // once saves a fault per few pages and copies nothing.
-    madvise(start, bytes, MADV_POPULATE_READ);
-    return static_cast<std::uint8_t*>(start);
-}
-
-std::size_t LeasedFileImages() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    std::size_t leased = 0;
-    for (const Image& image : Images()) leased += image.leaseFd >= 0;
-    return leased;
 }
 
 std::size_t LiveFileImages() {

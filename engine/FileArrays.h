@@ -7,13 +7,11 @@
 // So arrays come from large blocks on which transparent huge pages are
 // advised: a 2 MiB page faults once where small pages fault 512 times. The
 // blocks' memory is fresh from the system and never handed out twice, so it
-// is zero-filled at no cost. A model or motion file is held whole as a file
-// image, and the arrays it holds are handed out of the image in place, so
-// that the file's bytes are copied into memory at most once. A large file
-// that can be leased is not copied at all: its image is the file cache's
-// own pages (MapFileImage). Under AddressSanitizer arrays and the images
-// that are read come from malloc instead, so that overruns past them are
-// still caught.
+// is zero-filled at no cost. A model or motion file is read whole into a
+// file image of the same kind of memory, and the arrays it holds are handed
+// out of the image in place, so that the file's bytes are copied into
+// memory once. Under AddressSanitizer arrays and images come from malloc
+// instead, so that overruns past them are still caught.
 #pragma once
 
 #include <cstddef>
@@ -61,18 +59,5 @@ std::uint8_t* AllocateFileImage(std::size_t bytes);
 std::uint8_t* AdoptFileImage(std::uint8_t* buffer, std::size_t bytes);
 // One more hold on the image that holds inside, for an array handed out of it.
 void HoldFileImage(const void* inside);
-// Gives the memory of image past its first kept bytes (and the slack after
-// them) back to the system: what was read ahead of the parsing and never
-// used. Those bytes read as zeros afterwards.
-void DiscardFileImageTail(std::uint8_t* image, std::size_t kept);
-// Maps the regular file fd, bytes long, as an image with one hold, in place:
-// its pages are the system's file cache, read-only, never copied. A read
-// lease guards it: when another process opens the file for writing or
-// truncates it, the image first becomes a private copy at the same address.
-// The image owns fd from then on. Null, with fd still the caller's, when the
-// file cannot be leased or mapped: the caller reads it instead.
-std::uint8_t* MapFileImage(int fd, std::size_t bytes);
-// How many images are mapped from their files and leased still.
-std::size_t LeasedFileImages();
 // How many images are not yet released.
 std::size_t LiveFileImages();

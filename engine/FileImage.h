@@ -1,65 +1,32 @@
-// A model or motion file held whole in memory (a file image, see
-// FileArrays.h). A large file that can be leased is mapped in place, all of
-// it present at once. Any other is read as the parser reaches it: the bytes
-// arrive in 2 MiB pieces, each read straight into its place. For a large
-// file a second thread reads the pieces ahead of the parser, so that the
-// system's filling of fresh pages and its copying of the file are shared
-// between two cores while the parser checks what has arrived. A parser that
-// stops early (a damaged file) stops the reading with it: only the pieces
-// under way are finished.
+// A model or motion file brought whole into memory before it is parsed: a
+// file image (FileArrays.h), which its reader parses in place and whose
+// arrays are handed out where they lie.
+//
+// A regular file is read with one pread loop into one fresh image, huge
+// pages advised when it is large. Nothing is mapped from the file and no
+// descriptor is kept, so once the image is read nothing another process
+// does to the file can change or break it, and the program never holds up
+// or refuses another program's writes. A pipe or standard input is received
+// whole the same way, up to a limit.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
-class CFileImage {
-public:
-    CFileImage();
-    // Stops the reading ahead and drops the image's first hold: arrays handed
-    // out of it keep it alive.
-    ~CFileImage();
-    CFileImage(const CFileImage&) = delete;
-    CFileImage& operator=(const CFileImage&) = delete;
+// Reads the first size bytes of the regular file fd (the size fstat gave)
+// into a new image with one hold; fd stays the caller's, its position
+// untouched. A file that grows meanwhile is read as it was measured: what
+// was added past size is not read. One that shrinks is refused. Null with
+// a reason: "became shorter while it was read (it ends at offset N, not M)",
+// "cannot be read at offset N (<errno text>)", "is too large for memory".
+std::uint8_t* ReadFileImage(int fd, std::int64_t size, std::string* reason);
 
-    // Maps the regular file fd (size bytes, from its start), or reads it on
-    // demand; the image closes fd. False with a reason when memory runs out.
-    bool ReadFile(int fd, std::int64_t size, std::string* reason);
-    // Takes a stream's malloc'ed bytes, all present at once. False with a
-    // reason when memory runs out (bytes are freed then).
-    bool AdoptBytes(std::uint8_t* bytes, std::int64_t size, std::string* reason);
-
-    std::uint8_t* Bytes() const { return m_bytes; }
-    // Makes the first end bytes present. False with a reason when the file
-    // cannot be read that far: a read error, or a file that shrank since it
-    // was opened.
-    bool Ensure(std::int64_t end, std::string* reason) { return end <= m_present || Fill(end, reason); }
-    // The parsing ended at used bytes: stops the reading ahead and lets go of
-    // what it read past that.
-    void Finish(std::int64_t used);
-
-private:
-    bool Fill(std::int64_t end, std::string* reason);
-    // Reads piece index into its place and marks it done (or the image failed).
-    void ReadPiece(std::int64_t index);
-    void ReadAhead();
-    void Release();
-
-    std::uint8_t* m_bytes;
-    std::int64_t m_size;
-    int m_fd;
-    std::int64_t m_pieceCount;
-    std::unique_ptr<std::atomic<bool>[]> m_done;
-    std::atomic<std::int64_t> m_nextPiece;  // the first piece nobody has taken
-    std::atomic<int> m_error;              // errno of the first failed read; -1: the file shrank
-    std::atomic<bool> m_stop;
-    std::int64_t m_presentPieces;  // the parser's: pieces 0 .. this - 1 are done
-    std::int64_t m_present;        // bytes present from the start
-    std::mutex m_lock;
-    std::condition_variable m_pieceDone;
-    std::thread m_reader;
-};
+// Receives fd (a pipe, FIFO, socket or standard input) to its end into a new
+// image with one hold, *size bytes long. fifo: fd is a FIFO opened
+// non-blocking, whose first read tells whether anyone writes to it: end of
+// file at once means no writer, and nothing is waited for. Otherwise waits
+// for the writer as long as it keeps its end open. Null with a reason: "is a
+// pipe with no writer", "gives more than N bytes, the most a pipe or
+// standard input may hold" (N is limit), "cannot be read (<errno text>)",
+// "is too large for memory".
+std::uint8_t* ReceiveStreamImage(int fd, bool fifo, std::int64_t limit, std::int64_t* size, std::string* reason);

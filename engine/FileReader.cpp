@@ -1,14 +1,11 @@
 #include "FileReader.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "FileImage.h"
@@ -75,67 +72,6 @@ std::FILE* RegularFile(int fd, std::string* reason) {
     return file;
 }
 
-// Reads fd to its end into a malloc'ed buffer of at most the stream size
-// limit. fifo: fd is a FIFO or pipe opened non-blocking, whose first read
-// tells whether anyone writes to it: end of file at once means no writer (or
-// one gone without a word), and nothing is waited for. Otherwise waits for
-// the writer as long as it keeps its end open.
-bool ReadStream(int fd, bool fifo, std::uint8_t** bytes, std::int64_t* size, std::string* reason) {
-    const std::int64_t limit = StreamSizeLimit();
-    std::uint8_t* buffer = nullptr;
-    std::int64_t capacity = 0, received = 0;
-    bool waited = false;
-    for (;;) {
-        if (received == capacity) {
-            // One byte past the limit tells a stream of exactly the limit
-            // from a longer one.
-            if (capacity > limit) {
-                std::free(buffer);
-                *reason = "gives more than " + std::to_string(limit) +
-                          " bytes, the most a pipe or standard input may hold";
-                return false;
-            }
-            const std::int64_t grown = capacity == 0 ? 1 << 16 : capacity * 2;
-            const std::int64_t next = grown < limit + 1 ? grown : limit + 1;
-            auto* larger = static_cast<std::uint8_t*>(std::realloc(buffer, static_cast<size_t>(next)));
-            if (!larger) {
-                std::free(buffer);
-                *reason = "is too large for memory";
-                return false;
-            }
-            buffer = larger;
-            capacity = next;
-        }
-        const ssize_t n = read(fd, buffer + received, static_cast<size_t>(capacity - received));
-        if (n > 0) {
-            received += n;
-            continue;
-        }
-        if (n == 0) {
-            if (fifo && received == 0 && !waited) {
-                std::free(buffer);
-                *reason = "is a pipe with no writer";
-                return false;
-            }
-            break;
-        }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // A writer holds the other end: wait for its bytes or its close.
-            waited = true;
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, -1) < 0 && errno != EINTR) break;
-            continue;
-        }
-        std::free(buffer);
-        *reason = Errno("cannot be read");
-        return false;
-    }
-    *bytes = buffer;
-    *size = received;
-    return true;
-}
-
 }  // namespace
 
 OpenedFileObserver SetOpenedFileObserver(OpenedFileObserver observer) {
@@ -161,6 +97,7 @@ std::FILE* OpenRegularFile(const char* path, std::int64_t* size, std::string* re
 
 CFileReader::CFileReader(std::FILE* file, std::int64_t size)
     : m_file(file),
+      m_image(nullptr),
       m_isStream(false),
       m_ownsFile(false),
       m_size(size),
@@ -176,14 +113,13 @@ CFileReader::CFileReader() : CFileReader(nullptr, 0) {}
 
 CFileReader::~CFileReader() { Adopt(nullptr, nullptr, 0, 0, false); }
 
-void CFileReader::Adopt(std::FILE* file, std::unique_ptr<CFileImage> image, std::int64_t size, std::int64_t offset,
+void CFileReader::Adopt(std::FILE* file, std::uint8_t* image, std::int64_t size, std::int64_t offset,
                         bool isStream) {
     if (m_ownsFile && m_file) std::fclose(m_file);
-    // Arrays handed out keep the image; what lies past the parsing, read
-    // ahead (or trailing bytes the format ignores), is let go.
-    if (m_image) m_image->Finish(m_offset);
+    // Arrays handed out of the image hold it still.
+    ReleaseFileArrayMemory(m_image);
     m_file = file;
-    m_image = std::move(image);
+    m_image = image;
     m_isStream = isStream;
     m_ownsFile = file != nullptr;
     m_size = size;
@@ -206,17 +142,14 @@ bool CFileReader::Open(const char* path) {
 }
 
 bool CFileReader::OpenBytes(const void* bytes, std::size_t size) {
-    std::unique_ptr<CFileImage> image(new (std::nothrow) CFileImage);
-    auto* copy = image ? static_cast<std::uint8_t*>(std::malloc(size ? size : 1)) : nullptr;
-    std::string reason;
-    if (copy && size) std::memcpy(copy, bytes, size);
-    // AdoptBytes frees the copy when it fails.
-    if (!copy || !image->AdoptBytes(copy, static_cast<std::int64_t>(size), &reason)) {
+    std::uint8_t* image = AllocateFileImage(size);
+    if (!image) {
         m_failed = true;
         m_reason = "is too large for memory";
         return false;
     }
-    Adopt(nullptr, std::move(image), static_cast<std::int64_t>(size), 0, false);
+    if (size) std::memcpy(image, bytes, size);
+    Adopt(nullptr, image, static_cast<std::int64_t>(size), 0, false);
     return true;
 }
 
@@ -241,64 +174,57 @@ bool CFileReader::OpenFileOrStream(const char* path) {
     } else if (!OpenNonBlocking(path, &opened, &reason)) {
         opened.fd = -1;
     }
-    if (reason.empty()) {
-        const mode_t type = opened.status.st_mode;
-        const bool pipe = S_ISFIFO(type) || S_ISSOCK(type);
-        std::unique_ptr<CFileImage> image(new (std::nothrow) CFileImage);
-        if (!image) {
-            reason = "is too large for memory";
-            close(opened.fd);
-        } else if (S_ISREG(type)) {
-            // A file on standard input is read from where it stands.
-            const std::int64_t size = opened.status.st_size;
-            const off_t position = standardInput ? lseek(opened.fd, 0, SEEK_CUR) : 0;
-            ReadBlocking(opened.fd);
-            if (image->ReadFile(opened.fd, size, &reason)) {
-                if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
-                Adopt(nullptr, std::move(image), size, position < 0 ? 0 : position > size ? size : position,
-                      standardInput);
-                return true;
-            }
-        } else if (pipe || standardInput) {
-            std::uint8_t* bytes = nullptr;
-            std::int64_t size = 0;
-            const bool read = ReadStream(opened.fd, pipe && !standardInput, &bytes, &size, &reason);
-            close(opened.fd);
-            if (read && image->AdoptBytes(bytes, size, &reason)) {
-                if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
-                Adopt(nullptr, std::move(image), size, 0, true);
-                return true;
-            }
-        } else {
-            reason = "is not a regular file or a pipe";
-            close(opened.fd);
-        }
+    if (!reason.empty()) {
+        m_failed = true;
+        m_reason = reason;
+        return false;
     }
-    m_failed = true;
-    m_reason = reason;
-    return false;
+    const mode_t type = opened.status.st_mode;
+    const bool pipe = S_ISFIFO(type) || S_ISSOCK(type);
+    std::uint8_t* image = nullptr;
+    std::int64_t size = 0, position = 0;
+    if (S_ISREG(type)) {
+        // The whole file, at the size it was measured at; a file on standard
+        // input is parsed from where it stands.
+        size = opened.status.st_size;
+        // Only a descriptor of our own: standard input's flags are its owner's.
+        if (!standardInput) ReadBlocking(opened.fd);
+        image = ReadFileImage(opened.fd, size, &reason);
+        if (standardInput) {
+            const off_t at = lseek(opened.fd, 0, SEEK_CUR);
+            position = at < 0 ? 0 : at > size ? size : at;
+        }
+    } else if (pipe || standardInput) {
+        image = ReceiveStreamImage(opened.fd, pipe && !standardInput, StreamSizeLimit(), &size, &reason);
+    } else {
+        reason = "is not a regular file or a pipe";
+    }
+    close(opened.fd);
+    if (!image) {
+        m_failed = true;
+        m_reason = reason;
+        return false;
+    }
+    if (Observer()) Observer()(opened.status.st_dev, opened.status.st_ino);
+    Adopt(nullptr, image, size, position, standardInput || !S_ISREG(type));
+    return true;
 }
 
 bool CFileReader::Fail(const std::string& reason, std::int64_t offset) {
     if (!m_failed) {
         m_failed = true;
-        m_reason = context + reason + " (offset " + std::to_string(offset < 0 ? m_offset : offset) + ")";
+        const std::string where =
+            m_recordName ? Narrowed(m_recordName + (" " + std::to_string(m_recordIndex)), ", ") : context;
+        m_reason = where + reason + " (offset " + std::to_string(offset < 0 ? m_offset : offset) + ")";
     }
     return false;
-}
-
-bool CFileReader::Ensure(std::size_t size, const char* what) {
-    std::string reason;
-    if (m_image->Ensure(m_offset + static_cast<std::int64_t>(size), &reason)) return true;
-    return Fail(std::string("cannot read ") + what + ": the file " + reason);
 }
 
 bool CFileReader::Read(void* destination, std::size_t size, const char* what) {
     if (m_failed) return false;
     if (static_cast<std::uint64_t>(Remaining()) < size) return Fail(std::string("file ends inside ") + what);
     if (m_image) {
-        if (!Ensure(size, what)) return false;
-        if (size > 0) std::memcpy(destination, m_image->Bytes() + m_offset, size);
+        if (size > 0) std::memcpy(destination, m_image + m_offset, size);
     } else if (size > 0 && std::fread(destination, 1, size, m_file) != size) {
         return Fail(std::string("cannot read ") + what);
     }
@@ -314,8 +240,7 @@ void* CFileReader::ReadArrayBytes(std::size_t count, std::size_t bytesEach, cons
     }
     const std::size_t bytes = count * bytesEach;
     if (m_image) {
-        if (!Ensure(bytes, what)) return nullptr;
-        std::uint8_t* at = m_image->Bytes() + m_offset;
+        std::uint8_t* at = m_image + m_offset;
         HoldFileImage(at);
         m_offset += static_cast<std::int64_t>(bytes);
         return at;

@@ -2,11 +2,10 @@
 // that remain, and keeps the first reason a file was refused.
 //
 // Reasons name what was wrong and where: "node 3: parent 7 is not an earlier
-// node (offset 212)". A model or motion is read into memory whole, as the
-// parsing reaches it (a file image, see FileImage.h), and its large arrays
-// are handed out of that memory in place; one from a pipe or standard input
-// is received whole first, bounded by the bytes received. Other files (a
-// texture) are read through the C library's FILE.
+// node (offset 212)". A model or motion is read into memory whole before it
+// is parsed, and its file closed (a file image, see FileImage.h); the
+// parsing then reads from that memory and hands its large arrays out in
+// place. Other files (a texture) are read through the C library's FILE.
 #pragma once
 
 #include <sys/types.h>
@@ -14,12 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "FileArrays.h"
-
-class CFileImage;
 
 // Opens a file a user named for reading, without ever blocking: a FIFO, a
 // device, a socket or a folder is refused before anything is read from it,
@@ -50,14 +46,16 @@ public:
     // Opens path through OpenRegularFile and measures it; false (with its
     // reason) when it is refused. The reader closes the file when destroyed.
     bool Open(const char* path);
-    // Open for a model or a motion, which may also come as "-" (standard
-    // input: a file, a pipe or a socket, never a terminal) or through a pipe
-    // or FIFO that has a writer: such a stream is read whole into memory, up
-    // to the stream size limit, and parsed from there. It never blocks on a
-    // FIFO without a writer: the first read finds nothing to wait for and the
-    // file is refused at once. Reasons beyond Open's: "is a terminal",
-    // "is a pipe with no writer", "gives more than N bytes, the most a pipe or
-    // standard input may hold", "cannot be read (<errno text>)".
+    // Open for a model or a motion: the file is read whole into memory and
+    // closed before this returns, so the reader holds no descriptor of it
+    // and what others do to the file later changes nothing read. path may
+    // also be "-" (standard input: a file, a pipe or a socket, never a
+    // terminal) or a pipe or FIFO that has a writer: such a stream is read
+    // whole, up to the stream size limit. It never blocks on a FIFO without
+    // a writer: the first read finds nothing to wait for and the file is
+    // refused at once. Reasons beyond Open's are ReadFileImage's and
+    // ReceiveStreamImage's (FileImage.h), "is a terminal" and "is not a
+    // regular file or a pipe".
     bool OpenFileOrStream(const char* path);
     // Whether the bytes came from standard input or a pipe: they have no
     // folder of their own.
@@ -112,24 +110,33 @@ public:
 
     // Text put before every reason, e.g. "mesh 2 \"body\": ".
     std::string context;
+    // Names one of many numbered records within the context, e.g. "strip"
+    // and 3 after "mesh 0: group 1: " give reasons that start "mesh 0:
+    // group 1, strip 3: ". The name is written only into a reason, so this
+    // costs nothing per record, where setting the context would build a
+    // string for each. Null stops naming records.
+    void SetRecord(const char* name, int index) {
+        m_recordName = name;
+        m_recordIndex = index;
+    }
     // The context narrowed by detail: with context "mesh 2: ", detail
     // "\"body\"" and separator " " gives "mesh 2 \"body\": ".
     std::string Narrowed(const std::string& detail, const char* separator) const;
 
 private:
     void* ReadArrayBytes(std::size_t count, std::size_t bytesEach, const char* what);
-    // Makes the bytes up to m_offset + size present in the image.
-    bool Ensure(std::size_t size, const char* what);
-    // Takes over a file the reader owns, or an image; forgets the old ones.
-    void Adopt(std::FILE* file, std::unique_ptr<CFileImage> image, std::int64_t size, std::int64_t offset,
-               bool isStream);
+    // Takes over a file the reader owns, or an image and its hold; lets the
+    // old ones go.
+    void Adopt(std::FILE* file, std::uint8_t* image, std::int64_t size, std::int64_t offset, bool isStream);
 
     std::FILE* m_file;
-    std::unique_ptr<CFileImage> m_image;  // the file in memory; null when reading m_file
+    std::uint8_t* m_image;  // the file in memory, one hold on it; null when reading m_file
     bool m_isStream;
     bool m_ownsFile;
     std::int64_t m_size;
     std::int64_t m_offset;
     bool m_failed;
     std::string m_reason;
+    const char* m_recordName = nullptr;
+    int m_recordIndex = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "FileArrays.h"
 #include "FileReader.h"
+#include "IndexChecks.h"
 #include "MeshGroup.h"
 #include "ReleaseArray.h"
 #include "platform/TextEncoding.h"
@@ -35,12 +36,9 @@ bool ReadPoints(CFileReader* file, int nodeCount, const char* what, const char* 
     const std::string nodesName = std::string("the ") + what + " nodes";
     *nodes = file->ReadArray<FileInt>(static_cast<size_t>(n), nodesName.c_str());
     if (!*nodes) return false;
-    // One pass with no early exit, so that it vectorises; the first bad
-    // index is looked for only when there is one. Negative indices compare
-    // as large unsigned ones.
+    // The first bad index is looked for only when there is one.
     const FileInt* read = *nodes;
-    unsigned bad = 0;
-    for (int i = 0; i < n; ++i) bad |= static_cast<unsigned>(read[i]) >= static_cast<unsigned>(nodeCount);
+    const bool bad = !index_checks::AllBelow(read, static_cast<size_t>(n), static_cast<std::uint32_t>(nodeCount));
     for (int i = 0; bad && i < n; ++i) {
         const int node = read[i];
         if (node < 0 || node >= nodeCount)

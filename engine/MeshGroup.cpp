@@ -45,11 +45,13 @@ bool CMeshGroup::Read(CFileReader* file, int vertexCount, int meshNormalCount) {
 
     strips = new (std::nothrow) CStrip[stripCount + 1];
     if (!strips) return false;
-    const std::string groupContext = file->context;
-    for (int i = 0; i < stripCount; ++i) {
-        file->context = file->Narrowed("strip " + std::to_string(i), ", ");
-        if (!strips[i].Read(file, vertexCount, meshNormalCount)) return false;
-        file->context = groupContext;
+    // A group may hold a great many short strips: each is named only in a
+    // reason.
+    bool read = true;
+    for (int i = 0; read && i < stripCount; ++i) {
+        file->SetRecord("strip", i);
+        read = strips[i].Read(file, vertexCount, meshNormalCount);
     }
-    return true;
+    file->SetRecord(nullptr, 0);
+    return read;
 }

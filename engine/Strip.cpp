@@ -3,11 +3,13 @@
 #include "Strip.h"
 
 #include <climits>
+#include <cstddef>
 #include <new>
 #include <string>
 
 #include "FileArrays.h"
 #include "FileReader.h"
+#include "IndexChecks.h"
 
 CStrip::CStrip() : count(0), corners(nullptr) {}
 
@@ -26,12 +28,12 @@ bool CStrip::Read(CFileReader* file, int vertexCount, int normalCount) {
     corners = file->ReadArray<StripCorner>(static_cast<size_t>(cornerCount), "the corners of a strip");
     if (!corners) return false;
 
-    // One pass with no early exit, so that it vectorises; the first bad
-    // corner is looked for only when there is one.
-    unsigned bad = 0;
-    for (int i = 0; i < cornerCount; ++i)
-        bad |= (static_cast<unsigned>(corners[i].vertex) >= static_cast<unsigned>(vertexCount)) |
-               (static_cast<unsigned>(corners[i].normal) >= static_cast<unsigned>(normalCount));
+    // The first bad corner is looked for only when there is one.
+    static_assert(offsetof(StripCorner, vertex) == 0 && offsetof(StripCorner, normal) == 4,
+                  "a corner starts with its vertex and normal indices");
+    const bool bad = !index_checks::PairsBelow(corners, static_cast<size_t>(cornerCount),
+                                               static_cast<std::uint32_t>(vertexCount),
+                                               static_cast<std::uint32_t>(normalCount));
     for (int i = 0; bad && i < cornerCount; ++i) {
         const StripCorner& corner = corners[i];
         const std::int64_t at = cornersOffset + static_cast<std::int64_t>(sizeof(StripCorner)) * i;

@@ -10,6 +10,29 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
+// One converter for each thread, opened at its first use: opening one costs
+// many times what converting a name does, and a model may hold thousands of
+// names. Closed when its thread ends.
+class Cp949Converter {
+public:
+    Cp949Converter() : m_converter(iconv_open("UTF-8", "CP949")) {}
+    ~Cp949Converter() {
+        if (Opened()) iconv_close(m_converter);
+    }
+    Cp949Converter(const Cp949Converter&) = delete;
+    Cp949Converter& operator=(const Cp949Converter&) = delete;
+
+    bool Opened() const { return m_converter != reinterpret_cast<iconv_t>(-1); }
+    // The converter, back in its initial state.
+    iconv_t Fresh() {
+        iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
+        return m_converter;
+    }
+
+private:
+    iconv_t m_converter;
+};
+
 }  // namespace
 
 bool IsValidUtf8(const std::string& bytes) {
@@ -46,13 +69,14 @@ bool IsValidUtf8(const std::string& bytes) {
 }
 
 std::string Cp949ToUtf8(const std::string& bytes) {
-    iconv_t converter = iconv_open("UTF-8", "CP949");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    thread_local Cp949Converter cp949;
+    if (!cp949.Opened()) {
         // No converter: keep ASCII, mark everything else.
         std::string ascii;
         for (char c : bytes) ascii += (static_cast<unsigned char>(c) < 0x80) ? std::string(1, c) : kReplacement;
         return ascii;
     }
+    iconv_t converter = cp949.Fresh();
     std::string out;
     char buffer[256];
     char* in = const_cast<char*>(bytes.data());
@@ -69,7 +93,6 @@ std::string Cp949ToUtf8(const std::string& bytes) {
         ++in;
         --inLeft;
     }
-    iconv_close(converter);
     return out;
 }
 

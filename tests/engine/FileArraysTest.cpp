@@ -81,14 +81,6 @@ TEST(FileArrays, AnImageLivesUntilItsLastHoldAndEndsInZeroedSlack) {
         HoldFileImage(image.second + image.first);
     }
     EXPECT_EQ(images[3].second[0], 9);
-    // What was read past the parsing goes; what it kept, and the slack a
-    // spare element may lie in, stay.
-    std::uint8_t* large = images[2].second;
-    DiscardFileImageTail(large, 100);
-    for (std::size_t b = 0; b < 100 + kFileImageSlack; ++b) ASSERT_EQ(large[b], 9) << b;
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(large[(std::size_t(5) << 20) - 1], 0);  // a mapped image's pages went back to the system
-#endif
     for (auto& image : images) {
         ReleaseFileArrayMemory(image.second + image.first);  // an array's pointer releases its hold
         ReleaseFileArrayMemory(image.second);                // the reader's

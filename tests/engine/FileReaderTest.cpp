@@ -2,14 +2,15 @@
 // and refuses what is not a regular file with a reason; models and motions
 // may also come through pipes and standard input, read whole into memory.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,107 +276,81 @@ TEST(ReadArray, ArraysOutliveTheirReader) {
     EXPECT_EQ(LiveFileImages(), imagesBefore);
 }
 
-// A file is read as the parsing reaches it; one that shrinks meanwhile is
-// refused with a reason, never read past its end. Large files, read ahead by
-// a second thread, give the same bytes. (A large file is read only when it
-// cannot be leased: here another descriptor has it open for writing.)
-TEST(OpenFileOrStream, FilesAreReadAsTheParsingReachesThem) {
+// The descriptors this process has open on path.
+int DescriptorsOn(const std::string& path) {
+    int count = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return -1;
+    while (const dirent* entry = readdir(fds)) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) ++count;
+    }
+    closedir(fds);
+    return count;
+}
+
+// A model or motion file is read whole and closed before its parsing
+// begins: small or large, the bytes are the file's, no descriptor of it
+// stays open, and what happens to the file afterwards changes nothing that
+// was read.
+TEST(OpenFileOrStream, FilesAreReadWholeAndClosedBeforeTheParsing) {
     const TempFolder folder;
-    const std::size_t leasedBefore = LeasedFileImages();
-    for (const std::size_t size : {std::size_t(5) << 20, (std::size_t(19) << 20) + 3}) {
-        const std::string path = folder.Write("big", Pattern(size));
-        const int writer = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(writer, 0);
+    for (const std::size_t size : {std::size_t(0), std::size_t(5), std::size_t(5) << 20, (std::size_t(19) << 20) + 3}) {
+        SCOPED_TRACE(size);
+        const std::string path = folder.Write("whole", Pattern(size));
         CFileReader reader;
         ASSERT_TRUE(reader.OpenFileOrStream(path.c_str())) << reader.Reason();
         EXPECT_FALSE(reader.IsStream());
-        EXPECT_EQ(LeasedFileImages(), leasedBefore);
-        EXPECT_EQ(ReadAll(reader), Pattern(size)) << size;
-        close(writer);
+        EXPECT_EQ(DescriptorsOn(path), 0);
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        EXPECT_EQ(reader.Remaining(), static_cast<std::int64_t>(size));
+        EXPECT_EQ(ReadAll(reader), Pattern(size));
     }
-    const std::string path = folder.Write("shrinking", Pattern(std::size_t(5) << 20));
-    CFileReader reader;
-    ASSERT_TRUE(reader.OpenFileOrStream(path.c_str()));
-    std::vector<std::uint8_t> start(100);
-    ASSERT_TRUE(reader.Read(start.data(), start.size(), "the start"));
-    ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
-    std::vector<std::uint8_t> rest(std::size_t(3) << 20);
-    EXPECT_FALSE(reader.Read(rest.data(), rest.size(), "the rest"));
-    EXPECT_EQ(reader.Reason(), "cannot read the rest: the file became shorter while it was read (offset 100)");
 }
 
-// A large file is used in place, from the system's file cache, under a read
-// lease. A process that opens it for writing or truncates it is held until
-// the image has become a private copy: what the reader holds, arrays handed
-// out included, stays as it was read. The last row holds the file in a
-// forked child, which answers its own lease.
-TEST(OpenFileOrStream, ALargeFileIsUsedInPlaceUntilAnotherProcessWritesIt) {
-    const TempFolder folder;
-    const std::string whyNoLeases = folder.WhyNoLeases();
-    if (!whyNoLeases.empty()) GTEST_SKIP() << whyNoLeases;
-    const std::size_t size = (std::size_t(9) << 20) + 5;
-    const std::string path = folder.Path() + "/leased";
-    const auto overwrite = [&] {
-        const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        const bool written = fd >= 0 && write(fd, "other", 5) == 5;
-        if (fd >= 0) close(fd);
-        return written;
-    };
-    const auto shorten = [&] { return truncate(path.c_str(), 100) == 0; };
-    struct Row {
-        const char* writer;
-        std::function<bool()> write;
-        bool readerInChild;
-    } rows[] = {
-        {"open, truncate and write", overwrite, false},
-        {"truncate", shorten, false},
-        {"truncate, the reader a forked child", shorten, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.writer);
-        folder.Write("leased", Pattern(size));
-        // Reads the start, takes the rest as one array, has the writer write
-        // and checks what it holds; false at the first fault.
-        const auto readThroughAWrite = [&](const std::function<bool()>& writeMeanwhile) {
-            const std::size_t leasedBefore = LeasedFileImages();
-            CFileReader reader;
-            std::uint8_t start[100];
-            if (!reader.OpenFileOrStream(path.c_str()) || LeasedFileImages() != leasedBefore + 1 ||
-                !reader.Read(start, sizeof start, "the start"))
-                return false;
-            const std::size_t restSize = size - sizeof start;
-            std::uint8_t* rest = reader.ReadArray<std::uint8_t>(restSize, "the rest");
-            const bool written = rest && writeMeanwhile();
-            const std::vector<std::uint8_t> expected = Pattern(size);
-            const bool same = written && std::equal(start, start + sizeof start, expected.begin()) &&
-                              std::equal(rest, rest + restSize, expected.begin() + sizeof start);
-            ReleaseFileArray(rest);
-            return same && LeasedFileImages() == leasedBefore;
-        };
-        if (!row.readerInChild) {
-            EXPECT_TRUE(readThroughAWrite([&] { return fixtures::InChild(row.write) == 0; }));
-        } else {
-            // The child reads, then waits on a pipe for this process's write.
-            int ready[2], go[2];
-            ASSERT_EQ(pipe(ready), 0);
-            ASSERT_EQ(pipe(go), 0);
-            std::thread writer([&] {
-                char byte;
-                if (read(ready[0], &byte, 1) == 1) row.write();
-                (void)!write(go[1], "w", 1);
-            });
-            EXPECT_EQ(fixtures::InChild([&] {
-                          return readThroughAWrite([&] {
-                              char byte;
-                              return write(ready[1], "r", 1) == 1 && read(go[0], &byte, 1) == 1;
-                          });
-                      }),
-                      0);
-            (void)!write(ready[1], "x", 1);  // frees the writer thread if the child never got there
-            writer.join();
-            for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-        }
+// A file that is shorter than its size said is refused with both offsets;
+// one that grows while it is read is read as it was measured, never past.
+TEST(OpenFileOrStream, AFileIsReadAtTheSizeItWasMeasuredAt) {
+    // A kernel attribute file says 4096 bytes and holds a few: a file that
+    // became shorter between its measuring and its reading, every time.
+    const char* attribute = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat status;
+    if (stat(attribute, &status) == 0 && status.st_size == 4096) {
+        CFileReader shorter;
+        EXPECT_FALSE(shorter.OpenFileOrStream(attribute));
+        EXPECT_EQ(shorter.Reason().rfind("became shorter while it was read (it ends at offset ", 0), 0u)
+            << shorter.Reason();
+        EXPECT_NE(shorter.Reason().find(", not 4096)"), std::string::npos) << shorter.Reason();
     }
+
+    // A writer appends the pattern's next bytes for as long as the reader
+    // opens the file again and again.
+    const TempFolder folder;
+    const std::size_t start = std::size_t(9) << 20;
+    const std::string path = folder.Write("growing", Pattern(start));
+    std::atomic<bool> stop{false};
+    std::thread appender([&] {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        std::size_t size = start;
+        while (fd >= 0 && !stop && size < (std::size_t(64) << 20)) {
+            std::vector<std::uint8_t> more(1 << 16);
+            for (std::size_t i = 0; i < more.size(); ++i) more[i] = static_cast<std::uint8_t>((size + i) % 251);
+            if (write(fd, more.data(), more.size()) != static_cast<ssize_t>(more.size())) break;
+            size += more.size();
+        }
+        if (fd >= 0) close(fd);
+    });
+    for (int round = 0; round < 5; ++round) {
+        CFileReader reader;
+        ASSERT_TRUE(reader.OpenFileOrStream(path.c_str())) << reader.Reason();
+        const std::int64_t measured = reader.Remaining();
+        EXPECT_GE(measured, static_cast<std::int64_t>(start));
+        EXPECT_EQ(ReadAll(reader), Pattern(static_cast<std::size_t>(measured)));
+    }
+    stop = true;
+    appender.join();
 }
 
 }  // namespace

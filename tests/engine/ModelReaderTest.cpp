@@ -288,6 +288,10 @@ TEST_F(ModelReader, DamagedFilesAreRefusedWithTheirReason) {
          "mesh 0 \"body\": normalCount -4 is negative" + At(good, "mesh 0 normalCount")},
         {"vertex on a node that does not exist", [](WrittenFile& f) { f.PatchInt32("mesh 0 vertexNode 4", 3); },
          "mesh 0 \"body\": vertex 4 names node 3 of 3" + At(good, "mesh 0 vertexNode 4")},
+        // The checks run four indices at a time: one row within the first
+        // four, one in the rest.
+        {"vertex on a node far past the last", [](WrittenFile& f) { f.PatchInt32("mesh 0 vertexNode 1", INT_MAX); },
+         "mesh 0 \"body\": vertex 1 names node 2147483647 of 3" + At(good, "mesh 0 vertexNode 1")},
         {"normal on node -1", [](WrittenFile& f) { f.PatchInt32("mesh 2 normalNode 0", -1); },
          "mesh 2 \"cap\": normal 0 names node -1 of 3" + At(good, "mesh 2 normalNode 0")},
         {"group count past the file", [](WrittenFile& f) { f.PatchInt32("mesh 0 groupCount", 1000000); },
@@ -498,13 +502,13 @@ void ExpectSameArrays(const CModel& a, const CModel& b) {
     }
 }
 
-// A model large enough to be used in place from the file cache, its arrays
-// at several alignments, holds what the same bytes give when every array is
-// copied out of a C file, and still does after another process has emptied
-// the file; a damage near its end is refused with the same reason; and
-// clearing the model lets its memory go.
+// A large model, its arrays used where they lie in its image at several
+// alignments, holds what the same bytes give when every array is copied out
+// of a C file, and still does after another process has emptied the file; a
+// damage near its end is refused with the same reason; and clearing the
+// model lets its memory go.
 TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
-    const std::size_t imagesBefore = LiveFileImages(), leasedBefore = LeasedFileImages();
+    const std::size_t imagesBefore = LiveFileImages();
     writers::ModelSpec layout = LargeModel(150000);
     for (const bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged" : "good");
@@ -529,11 +533,8 @@ TEST_F(ModelReader, ALargeModelUsedInPlaceLoadsAsWhenEveryArrayIsCopied) {
         } else {
             ExpectSameArrays(model, copied);
         }
-        // Where the folder has no leases the model was read, not used in place.
-        if (!damaged && folder.WhyNoLeases().empty()) {
-            EXPECT_EQ(LeasedFileImages(), leasedBefore + 1);
+        if (!damaged) {
             EXPECT_EQ(fixtures::InChild([&] { return truncate(path.c_str(), 0) == 0; }), 0);
-            EXPECT_EQ(LeasedFileImages(), leasedBefore);
             ExpectSameArrays(model, copied);
         }
         copied.Clear();

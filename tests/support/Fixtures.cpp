@@ -1,13 +1,10 @@
 #include "Fixtures.h"
 
-#include <fcntl.h>
 #include <ftw.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 #include "engine/GlobalLists.h"
@@ -24,17 +21,6 @@ TempFolder::~TempFolder() {
     nftw(
         m_path.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
         FTW_DEPTH | FTW_PHYS);
-}
-
-std::string TempFolder::WhyNoLeases() const {
-    const std::string path = Write("lease-probe", {1});
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string why;
-    if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
-        why = std::string("no read lease on a file in ") + m_path + ": " + std::strerror(errno);
-    if (fd >= 0) close(fd);
-    unlink(path.c_str());
-    return why;
 }
 
 std::string TempFolder::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {

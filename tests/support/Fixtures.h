@@ -21,11 +21,6 @@ public:
     // Writes bytes to the file name in the folder and returns its path.
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
 
-    // Empty when a file in the folder can be given a read lease; else why
-    // not (some file systems and containers have no leases), for a test
-    // that needs one to skip with.
-    std::string WhyNoLeases() const;
-
 private:
     std::string m_path;
 };
