@@ -45,11 +45,14 @@ bool CAnvaraDoc::OnNewDocument() {
     return true;
 }
 
+std::string CAnvaraDoc::AbsolutePath(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path
+                                          : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+}
+
 bool CAnvaraDoc::OnOpenDocument(const std::string& given) {
     // A relative name would lose its meaning once the directory changes.
-    const std::string path = given.empty() || given[0] == '/'
-                                 ? given
-                                 : QFileInfo(QString::fromStdString(given)).absoluteFilePath().toStdString();
+    const std::string path = AbsolutePath(given);
     if (theEngine.m_pWorkPane) theEngine.m_pWorkPane->SetPlaying(0);
     // Texture names inside the model are found from the model's folder.
     const std::string folder = FolderPart(path);

@@ -25,6 +25,10 @@ public:
     // adds the full path to the recent files.
     void OnFileOpen();
 
+    // path as the process sees it now: relative paths are taken from the
+    // current directory, which opening a file changes.
+    static std::string AbsolutePath(const std::string& path);
+
     const QString& GetTitle() const { return m_title; }
     void SetTitle(const QString& title);
     // The document's file after a successful open through the framework's

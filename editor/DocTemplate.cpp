@@ -21,10 +21,13 @@ bool CSingleDocTemplate::MakeFrame() {
     return true;
 }
 
-bool CSingleDocTemplate::OpenDocumentFile(const std::string& path) {
+bool CSingleDocTemplate::OpenDocumentFile(const std::string& given) {
     const bool created = !m_frame;
     if (created && !MakeFrame()) return false;
-    if (path.empty()) return m_document.OnNewDocument();
+    if (given.empty()) return m_document.OnNewDocument();
+    // Taken before the open changes the current directory: the recent files
+    // must get the file that was opened, not the name joined to its folder.
+    const std::string path = CAnvaraDoc::AbsolutePath(given);
     if (!m_document.OnOpenDocument(path)) {
         if (created) m_frame.reset();
         return false;

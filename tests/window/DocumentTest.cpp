@@ -106,6 +106,17 @@ TEST_F(Document, TheTemplatesOpenRecordsTheFileAndNamesTheWindow) {
     EXPECT_EQ(m_recent[0], SamplePath("hero.mby"));
 }
 
+// A relative name is the file it names from where the program stands, also
+// once the open has made the file's folder the current directory.
+TEST_F(Document, ARelativePathIsRecordedAsTheFileItNamed) {
+    ASSERT_EQ(chdir(ANVARA_SAMPLES_DIR), 0);
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_TRUE(m_template.OpenDocumentFile("samples/hero.mby"));
+    ASSERT_EQ(m_recent.size(), 1u);
+    EXPECT_EQ(m_recent[0], SamplePath("hero.mby"));
+    EXPECT_EQ(CurrentDirectory(), std::string(ANVARA_SAMPLES_DIR));
+}
+
 TEST(RecentFiles, KeepsFourNewestFirstAcrossARestart) {
     TempFolder folder;
     platform::SetRegistryFile(folder.Path() + "/registry");
