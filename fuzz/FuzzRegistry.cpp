@@ -16,9 +16,12 @@ bool SameValues(const RegistryTree& a, const RegistryTree& b) {
         if (x->first != y->first || x->second.path != y->second.path) return false;
         const auto& xs = x->second.values;
         const auto& ys = y->second.values;
-        if (xs.size() != ys.size()) return false;
-        for (std::size_t i = 0; i < xs.size(); ++i)
-            if (xs[i].name != ys[i].name || xs[i].type != ys[i].type || xs[i].data != ys[i].data) return false;
+        if (xs.Size() != ys.Size()) return false;
+        for (std::size_t i = 0; i < xs.Size(); ++i) {
+            const platform::RegistryValue& x = xs.At(i);
+            const platform::RegistryValue& y = ys.At(i);
+            if (x.name != y.name || x.type != y.type || x.data != y.data) return false;
+        }
     }
     return true;
 }
