@@ -1,9 +1,9 @@
-// A model, a motion and an image written here byte by byte from the file
-// formats as the README and the readers' headers give them, not through the
-// sample's writers (a layout mistake the writers and the readers shared would
-// pass every test built on them). `anvara --info --json` must read them as
-// worked out by hand, and `anvara --render --camera` must draw the model where
-// the camera's conventions put it.
+// A model, a motion and an image written here byte by byte from the
+// descriptions of their file layouts, not through the sample's writers (a
+// layout mistake the writers and the readers shared would pass every test
+// built on them). `anvara --info --json` must read them as worked out by
+// hand, and `anvara --render --camera` must draw the model where the camera's
+// conventions put it.
 #include <gtest/gtest.h>
 #include <png.h>
 
