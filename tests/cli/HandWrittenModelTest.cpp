@@ -69,7 +69,7 @@ Bytes& Corner(Bytes& bytes, int vertex, int normal, float u, float v) {
 std::vector<std::uint8_t> MarksImage() {
     Bytes tga;
     tga.U8(0).U8(0).U8(2);             // no ID, no colour map, uncompressed true colour
-    tga.U16(0).U16(0).U8(0);           // colour-map specification
+    tga.U16(0).U16(0).U8(0);           // colour map: first entry, length, entry size
     tga.U16(0).U16(0).U16(16).U16(16); // origin, width, height
     tga.U8(24).U8(0);                  // depth, descriptor
     for (int row = 0; row < 16; ++row)
