@@ -16,11 +16,9 @@ const std::string kAnvara = ANVARA_BINARY;
 
 class Hostile : public ::testing::Test {
 protected:
-    // Killed after 10 s, so a hang fails the test instead of stopping the suite.
+    // Killed after 10 s, so a hang fails the test at once.
     ProcessResult Run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> killed{"-s", "KILL", "10", kAnvara};
-        killed.insert(killed.end(), arguments.begin(), arguments.end());
-        return RunProcess("/usr/bin/timeout", killed, {"DISPLAY"}, folder.Path());
+        return RunProcess(kAnvara, arguments, {"DISPLAY"}, folder.Path(), 10);
     }
     TempFolder folder;
 };
@@ -56,7 +54,7 @@ TEST_F(Hostile, NamedPipesAreRefusedNotWaitedOn) {
     };
     for (const Row& row : rows) {
         const ProcessResult result = Run(row.arguments);
-        EXPECT_EQ(result.status, row.status) << row.arguments[1] << " (137: killed while hanging)";
+        EXPECT_EQ(result.status, row.status) << row.arguments[1];
         EXPECT_EQ(result.err, row.err);
         EXPECT_NE(result.out.find(row.out), std::string::npos) << result.out;
     }
@@ -64,8 +62,7 @@ TEST_F(Hostile, NamedPipesAreRefusedNotWaitedOn) {
 
 // Runs a shell command line in the test's folder, $A standing for anvara.
 ProcessResult Shell(const TempFolder& folder, const std::string& command) {
-    return RunProcess("/usr/bin/timeout", {"-s", "KILL", "10", "/bin/bash", "-c", command}, {"DISPLAY", "A=" + kAnvara},
-                      folder.Path());
+    return RunProcess("/bin/bash", {"-c", command}, {"DISPLAY", "A=" + kAnvara}, folder.Path(), 10);
 }
 
 // The JSON with its "file" fields, which say what was given, left out.

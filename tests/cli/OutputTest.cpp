@@ -4,14 +4,20 @@
 // files the render reads.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <dirent.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +203,170 @@ TEST_F(Output, ParallelRendersToOneFileLeaveAWholePicture) {
     for (const ProcessResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(IsWholePng(Slurp(Path("same.png")), 24, 16));
     EXPECT_TRUE(Leftovers(folder.Path()).empty());
+}
+
+// Writes into a folder as the system reports them (inotify): a file made,
+// written, closed after writing, or renamed into place. Reading a file
+// reports nothing, so a render's load goes unseen and its picture does not.
+class FolderWrites {
+public:
+    static constexpr std::uint32_t kBegun = IN_CREATE | IN_MODIFY;
+    static constexpr std::uint32_t kEnded = IN_MOVED_TO | IN_CLOSE_WRITE;
+
+    FolderWrites(const std::string& folder, const std::string& target)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_target(target) {
+        if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), kBegun | kEnded);
+    }
+    ~FolderWrites() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    // Forgets what has been reported so far.
+    void Forget() { Next(0, 0); }
+    // Waits at most timeLimit for a write that has begun (anything made or
+    // written), or that has ended (the target renamed into place, or closed
+    // after writing). True when one came.
+    bool WaitBegun(std::chrono::milliseconds timeLimit) { return Next(kBegun, timeLimit.count()); }
+    bool WaitEnded(std::chrono::milliseconds timeLimit) { return Next(kEnded, timeLimit.count()); }
+
+private:
+    // Reads events until one of mask about a file of interest (kEnded: the
+    // target only) or until ms have passed.
+    bool Next(std::uint32_t mask, long long ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                const std::string name = event->len ? event->name : "";
+                if ((event->mask & mask) == 0) continue;
+                if ((mask & kEnded) && name != m_target) continue;
+                return true;
+            }
+            if (got > 0) continue;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd ready{m_fd, POLLIN, 0};
+            poll(&ready, 1, static_cast<int>(left.count()));
+        }
+    }
+
+    int m_fd;
+    std::string m_target;
+};
+
+// A render killed (SIGKILL) at any moment, before its picture is written,
+// while it is written, or after, leaves the file it replaces byte for byte as
+// it was or as the whole new picture: never a part of one. A killed render
+// may leave its own hidden temporary file beside the target; nothing reuses
+// it and the next render is not disturbed by it.
+TEST_F(Output, ARenderKilledAtAnyMomentLeavesTheOldOrTheNewPicture) {
+    const std::string samples = ANVARA_SAMPLES_DIR;
+    const std::vector<std::string> arguments = {"--render", samples + "/hero.mby", "--motion", samples + "/walk.key",
+                                                "--frame", "8", "--size", "4000x3000", "--output", "big.png"};
+    // The old picture: the same character, small.
+    std::vector<std::string> small = arguments;
+    small[7] = "40x30";
+    ASSERT_EQ(RunProcess(kAnvara, small, {"DISPLAY"}, folder.Path()).status, 0);
+    const std::string oldPicture = Slurp(Path("big.png"));
+    ASSERT_TRUE(IsWholePng(oldPicture, 40, 30));
+    auto putOld = [&] {
+        folder.Write(".old.png", std::vector<std::uint8_t>(oldPicture.begin(), oldPicture.end()));
+        ASSERT_EQ(rename(Path(".old.png").c_str(), Path("big.png").c_str()), 0);
+    };
+
+    FolderWrites writes(folder.Path(), "big.png");
+    ASSERT_TRUE(writes.Watching());
+    // One render left to finish: the new picture, and how long the steps
+    // take here (under a sanitizer they take much longer), to aim the kills.
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const milliseconds kPatience(60000);
+    writes.Forget();
+    const Clock::time_point started = Clock::now();
+    ChildProcess whole(kAnvara, arguments, {"DISPLAY"}, folder.Path());
+    ASSERT_TRUE(writes.WaitBegun(kPatience));
+    const Clock::time_point begun = Clock::now();
+    ASSERT_TRUE(writes.WaitEnded(kPatience));
+    const Clock::time_point ended = Clock::now();
+    const ProcessResult finished = whole.Finish();
+    ASSERT_EQ(finished.status, 0) << finished.err;
+    const std::string newPicture = Slurp(Path("big.png"));
+    ASSERT_TRUE(IsWholePng(newPicture, 4000, 3000));
+    ASSERT_NE(newPicture, oldPicture);
+    const auto toBegin = std::chrono::duration_cast<std::chrono::microseconds>(begun - started);
+    const auto writing = std::chrono::duration_cast<std::chrono::microseconds>(ended - begun);
+
+    std::mt19937 random(20260311);
+    auto upTo = [&](std::chrono::microseconds most) {
+        return std::chrono::microseconds(
+            std::uniform_int_distribution<long long>(0, std::max<long long>(most.count(), 1))(random));
+    };
+    enum Moment { kBeforeTheWrite, kDuringTheWrite, kAfterTheWrite };
+    const char* const kMoments[] = {"before the write", "during the write", "after the write"};
+    int kept = 0, replaced = 0, killedKeeping = 0;
+    const int kRounds = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        // Each moment in turn; within the write, the kill is spread over it.
+        const Moment moment = static_cast<Moment>(round % 3);
+        putOld();
+        writes.Forget();
+        ChildProcess render(kAnvara, arguments, {"DISPLAY"}, folder.Path());
+        ASSERT_TRUE(render.Started());
+        if (moment == kBeforeTheWrite) {
+            std::this_thread::sleep_for(upTo(toBegin));
+        } else if (moment == kDuringTheWrite) {
+            writes.WaitBegun(kPatience);
+            std::this_thread::sleep_for(upTo(writing + writing / 5));
+        } else {
+            writes.WaitEnded(kPatience);
+        }
+        render.Kill(SIGKILL);
+        const ProcessResult result = render.Finish();
+        const std::string now = Slurp(Path("big.png"));
+        const std::string where = "round " + std::to_string(round) + ", killed " + kMoments[moment] + " (" +
+                                  (result.signal == SIGKILL ? "while it ran" : "after it ended") + ")";
+        if (now == oldPicture) {
+            ++kept;
+            if (result.signal == SIGKILL) ++killedKeeping;
+        } else if (now == newPicture) {
+            ++replaced;
+        } else {
+            ADD_FAILURE() << where << ": big.png is neither the old picture nor the new one: " << now.size()
+                          << " bytes, " << (IsWholePng(now, 4000, 3000) ? "a whole" : "not a whole")
+                          << " 4000x3000 PNG";
+            return;
+        }
+        EXPECT_TRUE(result.signal == SIGKILL || result.status == 0) << where << ": " << result.err;
+    }
+    // The kills fell on both sides of the rename.
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(replaced, 0);
+
+    // What killed renders leave: at most one hidden temporary each, and
+    // nothing else; the next render goes through them and leaves none.
+    std::vector<std::string> left = Leftovers(folder.Path());
+    std::sort(left.begin(), left.end());
+    EXPECT_LE(static_cast<int>(left.size()), killedKeeping);
+    if (DIR* directory = opendir(folder.Path().c_str())) {
+        const std::vector<std::string> fixtures = {".", "..", "a.mby", "skin.tga", "m.key", "sub", "big.png"};
+        while (const dirent* entry = readdir(directory)) {
+            const std::string name = entry->d_name;
+            const bool temporary = name.rfind(".anvara-", 0) == 0 && name.size() == std::string(".anvara-XXXXXX").size();
+            EXPECT_TRUE(temporary || std::find(fixtures.begin(), fixtures.end(), name) != fixtures.end()) << name;
+        }
+        closedir(directory);
+    }
+    putOld();
+    const ProcessResult next = RunProcess(kAnvara, arguments, {"DISPLAY"}, folder.Path());
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Slurp(Path("big.png")), newPicture);
+    std::vector<std::string> after = Leftovers(folder.Path());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, left);
 }
 
 }  // namespace

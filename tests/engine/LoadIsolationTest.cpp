@@ -147,8 +147,7 @@ bool OverwriteInPlace(const Files& files, int step) {
 }
 
 bool CopyOver(const Files& files, int step) {
-    const ProcessResult cp =
-        RunProcess("/usr/bin/timeout", {"-s", "KILL", "10", "/bin/cp", step % 2 ? files.aCopy : files.bCopy, files.model});
+    const ProcessResult cp = RunProcess("/bin/cp", {step % 2 ? files.aCopy : files.bCopy, files.model}, {}, "", 10);
     return cp.status == 0;
 }
 

@@ -73,6 +73,8 @@ TEST(RegistrySafety, AProgramKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
         ASSERT_EQ(0, pipe(saved));
         const pid_t child = fork();
         if (child == 0) {
+            // A child that hangs before its first save ends, and the round fails.
+            alarm(30);
             close(saved[0]);
             SetRegistryFile("");
             HKEY key = nullptr;
@@ -109,6 +111,7 @@ TEST(RegistrySafety, TwoProgramsSavingAtOnceKeepEachOthersValues) {
     for (int program = 0; program < 2; ++program) {
         children[program] = fork();
         if (children[program] == 0) {
+            alarm(60);  // a hang ends the child, and the test fails
             close(gate[1]);
             char go;
             if (read(gate[0], &go, 1) != 0) _exit(4);

@@ -5,7 +5,12 @@ the X screen with ImageMagick.
 
 A driver calls configure() first, with the prefix of its messages and the
 folder its screenshots go to.
+
+Every program a driver runs has a time limit: run() fails the check when a
+tool hangs, and a window started with launch() or start() is killed when the
+driver ends, however it ends.
 """
+import atexit
 import os
 import subprocess
 import sys
@@ -26,6 +31,35 @@ def configure(prefix, shots):
 def fail(message):
     print(f"{_prefix}: FAILED: {message}")
     sys.exit(1)
+
+
+def run(args, timeout=60, **options):
+    """subprocess.run with a time limit: a tool that hangs fails the check."""
+    try:
+        return subprocess.run([str(a) for a in args], timeout=timeout, **options)
+    except subprocess.TimeoutExpired:
+        fail(f"{args[0]} was still running after {timeout} s")
+
+
+_launched = []
+
+
+def _end_launched():
+    for process in _launched:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+atexit.register(_end_launched)
+
+
+def launch(program, *arguments, **options):
+    """Starts the window (subprocess.Popen's options: cwd, env, stderr...); it is
+    killed when the driver ends, if it is still running then."""
+    process = subprocess.Popen([program] + list(arguments), **options)
+    _launched.append(process)
+    return process
 
 
 def step(message):
@@ -80,7 +114,7 @@ def box(accessible):
 
 
 def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+    run(["xdotool"] + list(args), check=True)
 
 
 def click(x, y, button=1):
@@ -103,7 +137,7 @@ def click_leading(row, button=1):
 
 def shot(name):
     path = os.path.join(_shots, name)
-    subprocess.run(["import", "-window", "root", path], check=True)
+    run(["import", "-window", "root", path], check=True)
     return path
 
 
@@ -114,9 +148,9 @@ def differing_pixels(a, b, region, region_b=None):
         x, y, w, h = region
         return ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
     ca, cb = os.path.join(_shots, "a.crop.png"), os.path.join(_shots, "b.crop.png")
-    subprocess.run(["convert", a] + crop(region) + [ca], check=True)
-    subprocess.run(["convert", b] + crop(region_b or region) + [cb], check=True)
-    result = subprocess.run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
+    run(["convert", a] + crop(region) + [ca], check=True)
+    run(["convert", b] + crop(region_b or region) + [cb], check=True)
+    result = run(["compare", "-metric", "AE", ca, cb, "null:"], capture_output=True, text=True)
     os.remove(ca)
     os.remove(cb)
     return int(float(result.stderr.split()[0]))
@@ -135,9 +169,9 @@ def close(process, app):
         fail(f"the window exited with status {code}")
 
 
-def start(program, *arguments):
-    """Starts the window and waits until its status bar is in the tree."""
-    process = subprocess.Popen([program] + list(arguments))
+def start(program, *arguments, **options):
+    """Starts the window (launch()) and waits until its status bar is in the tree."""
+    process = launch(program, *arguments, **options)
     app = wait_for("the window", application)
     wait_for("the status bar", lambda: find(app, "label", None, "playback state"))
     return process, app
@@ -211,7 +245,7 @@ def figure_box(path, region, background="#333333"):
     """The smallest box (x, y, w, h), relative to region, holding every pixel of
     the region that is not the background; None when all of it is background."""
     x, y, w, h = region
-    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-bordercolor", background,
+    out = run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-bordercolor", background,
                           "-border", "1", "-format", "%@", "info:"], check=True, capture_output=True,
                          text=True).stdout.strip()
     size, fx, fy = out.split("+")[0], int(out.split("+")[1]), int(out.split("+")[2])
@@ -223,14 +257,14 @@ def figure_box(path, region, background="#333333"):
 
 def window_of(process):
     """The X window of the program started as process."""
-    out = wait_for("the program's X window", lambda: subprocess.run(
+    out = wait_for("the program's X window", lambda: run(
         ["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)], capture_output=True,
         text=True).stdout.split())
     return out[0]
 
 
 def window_size(window):
-    out = subprocess.run(["xdotool", "getwindowgeometry", window], check=True, capture_output=True, text=True).stdout
+    out = run(["xdotool", "getwindowgeometry", window], check=True, capture_output=True, text=True).stdout
     for line in out.splitlines():
         if "Geometry:" in line:
             w, h = line.split()[-1].split("x")

@@ -10,12 +10,11 @@ a user would expect; the screenshots stay in SHOTS_DIR to look at.
 """
 import os
 import re
-import subprocess
 import sys
 import time
 
 from desktop import (application, box, click, click_centre, click_leading, close, configure, differing_pixels, fail,
-                     find, shot, step, wait_for, xdotool)
+                     find, launch, run, shot, step, wait_for, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -24,8 +23,8 @@ WALK = os.path.join(SAMPLES, "walk.key")
 
 def region_spread(path, region):
     x, y, w, h = region
-    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-format", "%[fx:standard_deviation]", "info:"],
-                         check=True, capture_output=True, text=True).stdout
+    out = run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "-format", "%[fx:standard_deviation]", "info:"],
+              check=True, capture_output=True, text=True).stdout
     return float(out)
 
 
@@ -39,7 +38,7 @@ def text_of(description):
 
 
 def start(*arguments):
-    process = subprocess.Popen([PROGRAM] + list(arguments))
+    process = launch(PROGRAM, *arguments)
     app = wait_for("the window", application)
     wait_for("the status bar", lambda: find(app, "label", None, "playback state"))
     time.sleep(1.0)

@@ -14,12 +14,11 @@ SHOTS_DIR to look at.
 """
 import os
 import struct
-import subprocess
 import sys
 import time
 
 from desktop import (application, box, click, click_centre, click_leading, close, configure, differing_pixels, fail,
-                     find, find_all, shot, step, wait_for, xdotool)
+                     find, find_all, launch, run, shot, step, wait_for, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -38,16 +37,16 @@ def rows(name):
 
 def mean_rgb(path, region):
     x, y, w, h = region
-    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format",
-                          "%[fx:mean.r*255] %[fx:mean.g*255] %[fx:mean.b*255]", "info:"],
-                         check=True, capture_output=True, text=True).stdout
+    out = run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format",
+               "%[fx:mean.r*255] %[fx:mean.g*255] %[fx:mean.b*255]", "info:"],
+              check=True, capture_output=True, text=True).stdout
     return [float(v) for v in out.split()]
 
 
 def pixel(path, x, y):
-    out = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "+repage", "-format",
-                          "%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]", "info:"],
-                         check=True, capture_output=True, text=True).stdout
+    out = run(["convert", path, "-crop", f"1x1+{x}+{y}", "+repage", "-format",
+               "%[fx:int(r*255)] %[fx:int(g*255)] %[fx:int(b*255)]", "info:"],
+              check=True, capture_output=True, text=True).stdout
     return tuple(int(v) for v in out.split())
 
 
@@ -78,7 +77,7 @@ STRIPES = os.path.join(textures, "Stripes.TGA")  # an upper-case extension on pu
 write_stripes_tga(STRIPES)
 
 step("start with the sample character and tick every mesh")
-process = subprocess.Popen([PROGRAM, HERO])
+process = launch(PROGRAM, HERO)
 app = wait_for("the window", application)
 wait_for("the status bar", lambda: find(app, "label", None))
 time.sleep(1.0)

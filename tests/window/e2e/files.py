@@ -17,13 +17,12 @@ SHOTS_DIR to look at.
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import time
 from pathlib import Path
 
 from desktop import (box, checked, click, click_centre, click_leading, close, configure, differing_pixels, fail, find,
-                     find_all, park_pointer, shot, start, status, stays, step, title, wait_for, wait_for_picture,
+                     find_all, park_pointer, run, shot, start, status, stays, step, title, wait_for, wait_for_picture,
                      xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -136,8 +135,8 @@ if differing_pixels(ticked, back, region) > 20:
     fail("after F5 the figure should stand where the file puts it again")
 
 step("drop a1.mby with walk.key and wave.key on the window")
-subprocess.run([XDND_DROP, str(vx + vw // 2), str(vy + vh // 2), (work / "a1.mby").as_uri(),
-                (keys / "walk.key").as_uri(), (keys / "wave.key").as_uri()], check=True, timeout=30)
+run([XDND_DROP, vx + vw // 2, vy + vh // 2, (work / "a1.mby").as_uri(), (keys / "walk.key").as_uri(),
+     (keys / "wave.key").as_uri()], check=True, timeout=30)
 wait_for("a1.mby's title", lambda: title(app) == "a1.mby - Anvara")
 wait_for("the prompt at rest", lambda: status(app, "prompt") == "준비")
 click_centre(find(app, "page tab", "Key"))

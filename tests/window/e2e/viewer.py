@@ -13,11 +13,10 @@ SHOTS_DIR to look at.
 """
 import os
 import re
-import subprocess
 import sys
 
 from desktop import (box, click, click_centre, close, configure, differing_pixels, exits, fail, figure_box, find,
-                     checked, status, shot, shot_until, shows, start, step, tick_every_mesh, wait_for,
+                     checked, run, status, shot, shot_until, shows, start, step, tick_every_mesh, wait_for,
                      window_of, window_size, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -108,7 +107,7 @@ saved = prompt[len("화면을 저장했습니다: "):]
 if os.path.dirname(saved) != PICTURES or not re.fullmatch(r"hero-\d+\.png", os.path.basename(saved)):
     fail(f"the picture should be {PICTURES}/hero-FRAME.png, not {saved}")
 screen = shot("v03-saved.png")
-size = subprocess.run(["identify", "-format", "%w %h", saved], check=True, capture_output=True, text=True).stdout.split()
+size = run(["identify", "-format", "%w %h", saved], check=True, capture_output=True, text=True).stdout.split()
 if [int(v) for v in size] != [vw, vh]:
     fail(f"the picture should be the view's size {vw}x{vh}, not {size}")
 different = differing_pixels(saved, screen, (0, 0, vw, vh), (vx, vy, vw, vh))
