@@ -33,6 +33,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// xvfb-run starts its server without -noreset: whenever the last client
+// leaves, the server resets, and a row that connects just then finds no
+// display. A connection held for the whole run keeps it up between rows.
+struct ServerKeeper {
+    Display* display = XOpenDisplay(nullptr);
+    ~ServerKeeper() {
+        if (display) XCloseDisplay(display);
+    }
+} g_serverKeeper;
+
 // The view's dark grey clear colour, as the screen shows it.
 constexpr unsigned long kViewGrey = 0x333333;
 
