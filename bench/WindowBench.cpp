@@ -2,7 +2,8 @@
 // the time from starting anvara-window on the sample character to its first
 // drawn frame, the CPU it uses over 10 s while stopped, and, in this process,
 // the frame time of playback (pose, light, draw, swap) of a 200,000-triangle
-// model through GLX, as the view's timer ticks draw it.
+// model through GLX, as the view's timer ticks draw it, without and with the
+// view's overlays.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/bench_window
 #include <benchmark/benchmark.h>
@@ -31,6 +32,16 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// xvfb-run starts its server without -noreset: whenever the last client
+// leaves, the server resets, and a row that connects just then finds no
+// display. A connection held for the whole run keeps it up between rows.
+struct ServerKeeper {
+    Display* display = XOpenDisplay(nullptr);
+    ~ServerKeeper() {
+        if (display) XCloseDisplay(display);
+    }
+} g_serverKeeper;
 
 // The view's dark grey clear colour, as the screen shows it.
 constexpr unsigned long kViewGrey = 0x333333;
@@ -164,7 +175,9 @@ public:
     int AddSwatch(int, COLORREF, int) override { return 0; }
 };
 
-void BM_PlaybackFrame200kTriangles(benchmark::State& state) {
+// With overlays, the skeleton, the wireframe and the ground grid on: what
+// the View menu's overlays add to a frame.
+void PlaybackFrame200kTriangles(benchmark::State& state, bool overlays) {
     Screen screen;
     if (!screen.display || !gl::LoadGLDriver(0)) {
         state.SkipWithError("no X display or no GL driver: run under xvfb-run");
@@ -186,14 +199,20 @@ void BM_PlaybackFrame200kTriangles(benchmark::State& state) {
     }
     theEngine.Resize(width, height);
     for (int m = 0; m < theEngine.m_model.meshCount; ++m) theEngine.SetMeshVisible(&theEngine.m_model.meshes[m], 1);
+    theEngine.m_overlays.skeleton = theEngine.m_overlays.wireframe = theEngine.m_overlays.grid = overlays;
     for (auto _ : state) theEngine.SetFrame(NEXT_FRAME);
     state.counters["triangles"] = 2.0 * (side - 1) * (side - 1);
+    theEngine.m_overlays = CViewOverlays();
     theEngine.m_pWorkPane = nullptr;
     theEngine.DestroyContext();
     gl::ReleaseDeviceContext(dc);
     XDestroyWindow(screen.display, window);
 }
+void BM_PlaybackFrame200kTriangles(benchmark::State& state) { PlaybackFrame200kTriangles(state, false); }
 BENCHMARK(BM_PlaybackFrame200kTriangles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_PlaybackFrame200kTrianglesWithOverlays(benchmark::State& state) { PlaybackFrame200kTriangles(state, true); }
+BENCHMARK(BM_PlaybackFrame200kTrianglesWithOverlays)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // operations. Filling the work pane's lists is in EngineClassFill.cpp.
 #include "EngineClass.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -47,7 +48,9 @@ CEngineClass::CEngineClass()
       m_pFrameBar(nullptr),
       m_pWorkPane(nullptr),
       m_pMainWindow(nullptr),
-      m_pActiveView(nullptr) {}
+      m_pActiveView(nullptr),
+      m_pStatisticsPane(nullptr),
+      m_lastFrameMilliseconds(0) {}
 
 CEngineClass::~CEngineClass() = default;
 
@@ -116,6 +119,8 @@ void CEngineClass::ReleaseModel() {
 
 void CEngineClass::ForgetModelRows() {
     m_pEditedBlendFactor = nullptr;
+    // The node tree's selection goes with its rows.
+    m_overlays.selectedNode = -1;
     if (!m_pWorkPane) return;
     m_pWorkPane->ClearMaterialTree();
     m_pWorkPane->ClearNodeTree();
@@ -151,9 +156,20 @@ void CEngineClass::SetFrame(float frame) {
                       keyCount);
 }
 
+void CEngineClass::DrawView() {
+    m_overlays.BeforeFrame();
+    DrawFrame(&m_renderContext, &m_camera, &m_model);
+    m_overlays.AfterFrame(m_model);
+}
+
 void CEngineClass::Render() {
     if (!m_modelLoaded) return;
-    RenderFrame(&m_renderContext, &m_camera, &m_model);
+    const auto start = std::chrono::steady_clock::now();
+    DrawView();
+    m_renderContext.EndFrame();
+    m_lastFrameMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    PostWindowMessage(m_pStatisticsPane, WM_FRAME_DRAWN, 0, 0);
 }
 
 void CEngineClass::Paint() {
@@ -164,6 +180,7 @@ void CEngineClass::Paint() {
     if (!m_renderContext.rc) return;
     m_renderContext.Clear();
     m_renderContext.EndFrame();
+    PostWindowMessage(m_pStatisticsPane, WM_FRAME_DRAWN, 0, 0);
 }
 
 bool CEngineClass::CreateContext(gl::HDC dc) {
@@ -213,11 +230,13 @@ bool CEngineClass::FitModel(int width, int height) {
 
 bool CEngineClass::ReadFrame(int* width, int* height, std::vector<std::uint8_t>* rgba) {
     if (!m_modelLoaded || !m_renderContext.rc) return false;
-    DrawFrame(&m_renderContext, &m_camera, &m_model);
+    DrawView();
     const bool read = gl::ReadViewportPixels(width, height, rgba);
     m_renderContext.EndFrame();
     return read;
 }
+
+CDrawCounts CEngineClass::DrawnCounts() const { return m_modelLoaded ? CountDrawn(m_model) : CDrawCounts(); }
 
 int CEngineClass::GetFrameCount() const { return m_model.motion ? m_model.motion->keyCount : 0; }
 

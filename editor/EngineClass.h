@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "ColourRef.h"
+#include "ViewOverlays.h"
 #include "engine/Camera.h"
+#include "engine/DrawCounts.h"
 #include "engine/Model.h"
 #include "gl/RenderContext.h"
 
@@ -66,11 +68,15 @@ public:
     // ignored altogether; a frame outside [0, keyCount] other than
     // NEXT_FRAME is stored but poses only while playing.
     void SetFrame(float frame);
-    // Draws one frame (engine/Frame.h's RenderFrame) when a model is loaded.
+    // Draws one frame when a model is loaded: engine/Frame.h's DrawFrame
+    // between the overlays' BeforeFrame and AfterFrame, then presents it.
+    // Keeps how long that took and posts WM_FRAME_DRAWN to
+    // m_pStatisticsPane.
     void Render();
     // What an expose of the view draws: the frame while a model is loaded,
     // else the cleared background, so the view never keeps the pixels of a
-    // dialog or a window that lay over it. Nothing without a GL context.
+    // dialog or a window that lay over it (and WM_FRAME_DRAWN goes out, so
+    // the statistics follow the model away). Nothing without a GL context.
     void Paint();
 
     // Forgets the model: no row still points at it, its motion, materials
@@ -109,6 +115,13 @@ public:
     // other. False without a model or a GL context, or when nothing can be
     // read.
     bool ReadFrame(int* width, int* height, std::vector<std::uint8_t>* rgba);
+
+    // What the last frame drew: the visible meshes of the loaded model and
+    // their triangles and vertices, counted now (zeros without a model).
+    CDrawCounts DrawnCounts() const;
+    // How long the last frame Render drew took, presenting included, in
+    // milliseconds; 0 before the first.
+    double LastFrameMilliseconds() const { return m_lastFrameMilliseconds; }
 
     // The current motion's key count; 0 without a motion.
     int GetFrameCount() const;
@@ -168,14 +181,18 @@ public:
     CCamera m_camera;
     CRenderContext m_renderContext;
     CModel m_model;                  // the model and its current motion
+    CViewOverlays m_overlays;        // skeleton, wireframe, ground grid: drawn with every frame
     CWorkPaneLink* m_pWorkPane;      // set by the main frame
     QObject* m_pMainWindow;          // receives WM_FRAME_POSITION; null: nobody
     QObject* m_pActiveView;          // receives WM_REQUEST_REDRAW; null: nobody
+    QObject* m_pStatisticsPane;      // receives WM_FRAME_DRAWN; null: nobody
 
     CEngineClass(const CEngineClass&) = delete;
     CEngineClass& operator=(const CEngineClass&) = delete;
 
 private:
+    // The frame with its overlays, not yet presented.
+    void DrawView();
     bool LoadMotionByName(const std::string& path);
     bool LoadModelByName(const std::string& path);
     // Empties the pane's rows that point into the model and its lists.
@@ -183,6 +200,7 @@ private:
     bool Refuse(const std::string& reason);
 
     std::string m_lastLoadError;
+    double m_lastFrameMilliseconds;
 };
 
 extern CEngineClass theEngine;

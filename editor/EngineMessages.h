@@ -13,6 +13,9 @@ constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_REQUEST_REDRAW = WM_USER + 600;
 // To the main window: wParam a frame number, lParam the motion's key count.
 constexpr unsigned WM_FRAME_POSITION = WM_USER + 601;
+// To the statistics pane: a frame has been drawn (or the background without
+// a model). wParam and lParam 0.
+constexpr unsigned WM_FRAME_DRAWN = WM_USER + 602;
 
 // The Qt event type that carries message.
 constexpr QEvent::Type EngineEventType(unsigned message) {

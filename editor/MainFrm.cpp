@@ -26,8 +26,10 @@
 #include "KeysDlg.h"
 #include "ListCtrlEx.h"
 #include "MotionDlg.h"
+#include "OverlayCommands.h"
 #include "PictureCommands.h"
 #include "ScrollToolBar.h"
+#include "StatisticsPane.h"
 #include "WindowFont.h"
 #include "res/CommandIds.h"
 #include "res/Icons.h"
@@ -191,6 +193,7 @@ bool CMainFrame::MakeStatusBar() {
             bar->addPermanentWidget(m_panes[pane]);
         }
     }
+    bar->addPermanentWidget(new CStatisticsPane(bar));
     m_commands->OnTrigger(ID_VIEW_STATUS_BAR, [bar] { bar->setVisible(!bar->isVisible()); });
     m_commands->OnUpdateCheck(ID_VIEW_STATUS_BAR, [bar] { return bar->isVisible(); });
     return true;
@@ -255,6 +258,7 @@ bool CMainFrame::OnCreate() {
     MakeMenus();
 
     theEngine.m_pWorkPane = m_workPane;
+    (new COverlayCommands(this))->Wire(m_commands, m_workPane);
     m_workPane->SetStopHandler([this] { OnFrameStop(); });
     m_workPane->SetRefusalHandler(
         [this](const QString& file, const QString& reason) { SetPrompt(file + QStringLiteral(": ") + reason); });

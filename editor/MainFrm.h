@@ -1,7 +1,7 @@
 // The main window: the 3D view in the middle, the menus, the main toolbar,
 // the key toolbar with the frame bar, the status bar with the prompt, the
-// frame counter and the playback state, and the work pane docked at the
-// left. It handles the frame-step, Play and Stop commands, the camera reset
+// frame counter, the playback state and the statistics, and the work pane
+// docked at the left. It handles the frame-step, Play and Stop commands, the camera reset
 // and the settings dialog, and shows the frame counter the bridge posts.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "CommandStates.h"
+#include "EngineClass.h"
 #include "MainFrm.h"
 #include "MotionDlg.h"
 #include "platform/Registry.h"
@@ -96,6 +97,9 @@ CWindowState CWindowState::Capture(const CMainFrame& frame) {
     state.statusBar = Shows(frame.findChild<QStatusBar*>(QStringLiteral("statusBar")));
     if (frame.WorkPane()) state.tab = frame.WorkPane()->GetTab()->currentIndex();
     if (const QAction* watch = frame.Commands()->Action(res::ID_VIEW_WATCH_FILES)) state.watchFiles = watch->isChecked();
+    state.skeleton = theEngine.m_overlays.skeleton;
+    state.wireframe = theEngine.m_overlays.wireframe;
+    state.grid = theEngine.m_overlays.grid;
     return state;
 }
 
@@ -124,6 +128,9 @@ CWindowState CWindowState::Load() {
     state.statusBar = ReadSwitch(registry, "StatusBar");
     state.tab = ReadInRange(registry, "Tab", 0, kTabCount - 1);
     state.watchFiles = ReadSwitch(registry, "WatchFiles");
+    state.skeleton = ReadSwitch(registry, "Skeleton");
+    state.wireframe = ReadSwitch(registry, "Wireframe");
+    state.grid = ReadSwitch(registry, "Grid");
     registry.Close();
     return state;
 }
@@ -153,6 +160,9 @@ bool CWindowState::Save(std::string* reason) const {
         WriteIfSet(registry, "StatusBar", statusBar);
         WriteIfSet(registry, "Tab", tab);
         WriteIfSet(registry, "WatchFiles", watchFiles);
+        WriteIfSet(registry, "Skeleton", skeleton);
+        WriteIfSet(registry, "Wireframe", wireframe);
+        WriteIfSet(registry, "Grid", grid);
     } catch (CRegistryException* e) {
         if (reason) *reason = e->GetErrorText();
         e->Delete();
@@ -212,4 +222,11 @@ void CWindowState::Apply(CMainFrame* frame, const QList<QRect>& screens) const {
     for (const auto& [bar, shows] : bars)
         if (bar && *shows) bar->setVisible(**shows);
     if (tab && frame->WorkPane()) frame->WorkPane()->GetTab()->setCurrentIndex(*tab);
+
+    CViewOverlays& overlays = theEngine.m_overlays;
+    if (skeleton) overlays.skeleton = *skeleton;
+    if (wireframe) overlays.wireframe = *wireframe;
+    if (grid) overlays.grid = *grid;
+    if (frame->Commands()) frame->Commands()->RequestUpdate();
+    theEngine.RequestRedraw();
 }

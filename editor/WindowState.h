@@ -1,7 +1,7 @@
 // The window as the user left it, restored at the next start: its size and
 // place, whether it is maximised, the work pane's dock side, width and
-// visibility, which bars show, the selected work-pane tab and the View
-// menu's file-watching toggle. Kept as DWORD values under
+// visibility, which bars show, the selected work-pane tab, the View menu's
+// file-watching toggle and its three overlays. Kept as DWORD values under
 // HKEY_CURRENT_USER\Software\Taldo\Anvara\Window in the settings store:
 //   "Left", "Top"       the window's place (its normal, unmaximised one),
 //                       signed
@@ -15,6 +15,7 @@
 //   "Tab"               the work pane's tab, 0 to 3
 //   "WatchFiles"        0 or 1: File watching is ticked (saved here; the
 //                       file watcher reads it)
+//   "Skeleton", "Wireframe", "Grid"   0 or 1: the view's overlay shows
 // Every value stands alone: one that is missing, of another type or size,
 // or out of its range restores nothing of its own and leaves the rest be.
 #pragma once
@@ -47,8 +48,9 @@ public:
     // Gives frame, not shown yet, what is set: size (no larger than the
     // largest of screens), place (only when the window would then lie on
     // one of screens; else the default placement stays), maximised, the
-    // work pane's side, width and visibility, the bars, the tab. The
-    // file-watching toggle is the file watcher's to restore.
+    // work pane's side, width and visibility, the bars, the tab, the view's
+    // overlays (theEngine.m_overlays, its View menu items brought up to
+    // date). The file-watching toggle is the file watcher's to restore.
     void Apply(CMainFrame* frame, const QList<QRect>& screens) const;
     // The screens' available areas, for Apply.
     static QList<QRect> Screens();
@@ -68,4 +70,7 @@ public:
     std::optional<bool> statusBar;
     std::optional<int> tab;
     std::optional<bool> watchFiles;
+    std::optional<bool> skeleton;
+    std::optional<bool> wireframe;
+    std::optional<bool> grid;
 };

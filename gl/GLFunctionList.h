@@ -51,6 +51,7 @@ GL_CORE_ENTRY(void, glInterleavedArrays, (GLenum format, GLsizei stride, const G
 GL_CORE_ENTRY(GLboolean, glIsEnabled, (GLenum cap), (cap))
 GL_CORE_ENTRY(void, glLightf, (GLenum light, GLenum pname, GLfloat param), (light, pname, param))
 GL_CORE_ENTRY(void, glLightfv, (GLenum light, GLenum pname, const GLfloat* params), (light, pname, params))
+GL_CORE_ENTRY(void, glLineWidth, (GLfloat width), (width))
 GL_CORE_ENTRY(void, glLoadIdentity, (), ())
 GL_CORE_ENTRY(void, glLoadMatrixf, (const GLfloat* m), (m))
 GL_CORE_ENTRY(void, glMaterialf, (GLenum face, GLenum pname, GLfloat param), (face, pname, param))
@@ -63,6 +64,7 @@ GL_CORE_ENTRY(void, glOrtho,
               (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar),
               (left, right, bottom, top, zNear, zFar))
 GL_CORE_ENTRY(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))
+GL_CORE_ENTRY(void, glPointSize, (GLfloat size), (size))
 GL_CORE_ENTRY(void, glPolygonMode, (GLenum face, GLenum mode), (face, mode))
 GL_CORE_ENTRY(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))
 GL_CORE_ENTRY(void, glPopMatrix, (), ())

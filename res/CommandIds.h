@@ -72,6 +72,9 @@ constexpr int ID_FILE_QUICK_PICTURE = 32905;  // F12: save the view into the pic
 constexpr int ID_FILE_NEXT_MODEL = 32906;     // Page Down: the next model of the folder
 constexpr int ID_FILE_PREV_MODEL = 32907;     // Page Up: the previous model of the folder
 constexpr int ID_HELP_KEYS = 32908;           // F1: every mouse and key binding
+constexpr int ID_VIEW_SKELETON = 32909;       // B: the skeleton over the model
+constexpr int ID_VIEW_WIREFRAME = 32910;      // W: the meshes drawn as lines
+constexpr int ID_VIEW_GRID = 32911;           // G: the ground grid and the axes
 
 // Icons.
 constexpr int IDI_MATERIAL = 133;

@@ -50,6 +50,11 @@ constexpr const char* kPictureFailed = "화면을 저장하지 못했습니다: 
 constexpr const char* kPictureUnreadable = "화면을 읽을 수 없습니다";
 constexpr const char* kPictureNotPng = "그림 파일의 이름은 .png로 끝나야 합니다";
 constexpr const char* kNoPicturesFolder = "사진 폴더를 찾을 수 없습니다 (HOME이 없습니다)";
+// The overlays: the node picked in the Node tab, and the statistics pane
+// (%1 visible meshes, %2 triangles, %3 vertices, %4 the last frame's
+// milliseconds).
+constexpr const char* kNodeSelected = "선택한 노드: %1";
+constexpr const char* kStatisticsFormat = "메시 %1 · 삼각형 %2 · 정점 %3 · %4 ms";
 // The window that lists every mouse and key binding.
 constexpr const char* kKeysCaption = "마우스와 키";
 constexpr const char* kKeysInputColumn = "입력";

@@ -40,6 +40,10 @@ const MenuRow kMainMenu[] = {
     {kSeparator, nullptr},
     {ID_VIEW_FRAME_MODEL, "모델 맞추기(&F)\tF"},
     {ID_VIEW_WATCH_FILES, "파일 변경 감시(&C)"},
+    {kSeparator, nullptr},
+    {ID_VIEW_SKELETON, "뼈대(&B)\tB"},
+    {ID_VIEW_WIREFRAME, "와이어프레임(&R)\tW"},
+    {ID_VIEW_GRID, "바닥 격자(&G)\tG"},
     {kEnd, nullptr},
     {kPopup, "도움말(&H)"},
     {ID_HELP_KEYS, "마우스와 키(&K)...\tF1"},
@@ -103,7 +107,8 @@ const AcceleratorRow kAccelerators[] = {
     {"F", ID_VIEW_FRAME_MODEL},    {"Space", ID_FRAME_PLAY_STOP},  {",", ID_FRAME_PREV},
     {".", ID_FRAME_NEXT},          {"F5", ID_FILE_RELOAD},         {"F12", ID_FILE_QUICK_PICTURE},
     {"PgDown", ID_FILE_NEXT_MODEL}, {"PgUp", ID_FILE_PREV_MODEL},  {"Ctrl+Q", ID_APP_EXIT},
-    {"F1", ID_HELP_KEYS},
+    {"F1", ID_HELP_KEYS},          {"B", ID_VIEW_SKELETON},        {"W", ID_VIEW_WIREFRAME},
+    {"G", ID_VIEW_GRID},
 };
 
 const int kMainToolbar[] = {
@@ -164,6 +169,9 @@ const StringRow kStrings[] = {
     {ID_FILE_NEXT_MODEL, "같은 폴더의 다음 모델을 엽니다.\n다음 모델"},
     {ID_FILE_PREV_MODEL, "같은 폴더의 이전 모델을 엽니다.\n이전 모델"},
     {ID_HELP_KEYS, "마우스와 키 조작을 모두 보여 줍니다.\n마우스와 키"},
+    {ID_VIEW_SKELETON, "노드마다 점을, 부모 노드까지 선을 모델 위에 그립니다.\n뼈대"},
+    {ID_VIEW_WIREFRAME, "보이는 메시를 면 대신 선으로 그립니다.\n와이어프레임"},
+    {ID_VIEW_GRID, "모델이 선 자리에 바닥 격자를, 원점에 축을 그립니다.\n바닥 격자"},
     {59136, "EXT"},
     {59137, "CAP"},
     {59138, "NUM"},

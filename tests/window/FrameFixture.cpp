@@ -19,6 +19,7 @@ void FrameTest::SetUp() {
     theEngine.m_frameInterval = 100;
     theEngine.m_currentFrame = 0;
     theEngine.m_motionLoaded = 0;
+    theEngine.m_overlays = CViewOverlays();
     m_frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(m_frame->OnCreate());
     m_frame->show();
@@ -26,6 +27,7 @@ void FrameTest::SetUp() {
 
 void FrameTest::TearDown() {
     m_frame.reset();
+    theEngine.m_overlays = CViewOverlays();
     platform::SetRegistryFile("");
 }
 

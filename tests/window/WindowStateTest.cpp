@@ -12,6 +12,7 @@
 
 #include "FrameFixture.h"
 #include "editor/CommandStates.h"
+#include "editor/EngineClass.h"
 #include "editor/MotionDlg.h"
 #include "editor/WindowState.h"
 #include "platform/Registry.h"
@@ -67,18 +68,32 @@ TEST_F(WindowStateTest, WhatOneRunSavesTheNextShows) {
     ASSERT_NE(watch, nullptr);
     watch->setCheckable(true);
     watch->setChecked(true);
+    Command(res::ID_VIEW_SKELETON);
+    Command(res::ID_VIEW_GRID);
     const int paneWidth = Dock(*m_frame)->width();
     m_frame->close();  // saved at exit, from a closed window
     std::string reason;
     ASSERT_TRUE(CWindowState::Capture(*m_frame).Save(&reason)) << reason;
+    EXPECT_EQ(Number("Skeleton"), 1u);
+    EXPECT_EQ(Number("Wireframe"), 0u);
+    EXPECT_EQ(Number("Grid"), 1u);
     EXPECT_EQ(Number("WatchFiles"), 1u);
     EXPECT_EQ(Number("WorkPane"), 0u);
     EXPECT_EQ(Number("ToolBar"), 1u);
     EXPECT_EQ(Number("KeyBar"), 0u);
 
+    // A new run starts with every overlay off until the layout says otherwise.
+    theEngine.m_overlays = CViewOverlays();
     auto next = NextRun();
     CWindowState::Load().Apply(next.get(), kOneScreen);
     next->show();
+    EXPECT_TRUE(theEngine.m_overlays.skeleton);
+    EXPECT_FALSE(theEngine.m_overlays.wireframe);
+    EXPECT_TRUE(theEngine.m_overlays.grid);
+    next->Commands()->UpdateAll();
+    EXPECT_TRUE(next->Commands()->Action(res::ID_VIEW_SKELETON)->isChecked()) << "the View menu says so too";
+    EXPECT_FALSE(next->Commands()->Action(res::ID_VIEW_WIREFRAME)->isChecked());
+    EXPECT_TRUE(next->Commands()->Action(res::ID_VIEW_GRID)->isChecked());
     EXPECT_EQ(next->geometry(), QRect(30, 40, 700, 500));
     EXPECT_FALSE(next->isMaximized());
     EXPECT_EQ(next->dockWidgetArea(Dock(*next)), Qt::RightDockWidgetArea);
@@ -174,6 +189,7 @@ TEST_F(WindowStateTest, ADamagedValueRestoresNothingOfItsOwn) {
         {"Tab of 9", [] { SetNumber("Tab", 9); }, [](const CWindowState& s) { return !s.tab; }},
         {"StatusBar as text", [] { SetValue("StatusBar", REG_SZ, "1", 2); },
          [](const CWindowState& s) { return !s.statusBar; }},
+        {"Grid of 2", [] { SetNumber("Grid", 2); }, [](const CWindowState& s) { return !s.grid; }},
     };
     CWindowState good;
     good.position = QPoint(-20, 15);  // partly off the left edge: signed values
@@ -185,6 +201,8 @@ TEST_F(WindowStateTest, ADamagedValueRestoresNothingOfItsOwn) {
     good.toolBar = good.keyBar = good.statusBar = true;
     good.tab = 3;
     good.watchFiles = true;
+    good.skeleton = good.grid = true;
+    good.wireframe = false;
     std::string reason;
     for (const Row& row : rows) {
         ASSERT_TRUE(good.Save(&reason)) << reason;
@@ -195,9 +213,10 @@ TEST_F(WindowStateTest, ADamagedValueRestoresNothingOfItsOwn) {
         for (bool set : {loaded.position.has_value(), loaded.size.has_value(), loaded.maximized.has_value(),
                          loaded.workPane.has_value(), loaded.workPaneArea.has_value(), loaded.workPaneWidth.has_value(),
                          loaded.toolBar.has_value(), loaded.keyBar.has_value(), loaded.statusBar.has_value(),
-                         loaded.tab.has_value(), loaded.watchFiles.has_value()})
+                         loaded.tab.has_value(), loaded.watchFiles.has_value(), loaded.skeleton.has_value(),
+                         loaded.wireframe.has_value(), loaded.grid.has_value()})
             kept += set;
-        EXPECT_EQ(kept, 10) << row.what << ": the other values stay";
+        EXPECT_EQ(kept, 13) << row.what << ": the other values stay";
     }
     ASSERT_TRUE(good.Save(&reason)) << reason;
     const CWindowState loaded = CWindowState::Load();

@@ -1,0 +1,16 @@
+// How much a frame of the model sends to GL: the meshes Draw draws, their
+// triangles and their vertices, counted from the model as Draw walks it. The
+// window's statistics pane shows them.
+#pragma once
+
+class CModel;
+
+struct CDrawCounts {
+    int meshes = 0;           // visible meshes
+    long long triangles = 0;  // of their strips and fans: |count| - 2 each, none below 3 corners
+    long long vertices = 0;   // the visible meshes' vertices, each skinned once a frame
+};
+
+// The counts of the meshes whose visible switch is set; zeros for a model
+// without meshes.
+CDrawCounts CountDrawn(const CModel& model);
