@@ -47,10 +47,13 @@ int RunThumbnail(const CommandLine& line, std::FILE* err) {
     // would be a file written beside the thumbnail. It also starts a
     // drawing thread per processor, each reserving a stack and an allocation
     // arena: address space in proportion to the machine, which no fixed cap
-    // could foresee, for a picture one thread draws as fast. Both are read
-    // when the driver is loaded, below.
+    // could foresee, for a picture one thread draws as fast. And with no
+    // cache, compiling the shaders is most of a thumbnail's time, for code
+    // that runs for one frame: the compiler's optimisation passes are left
+    // out. All three are read when the driver is loaded, below.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     setenv("LP_NUM_THREADS", "0", 1);
+    setenv("GALLIVM_PERF", "nopt", 1);
 
     // The picture's place is judged first, then the model's kind: nothing is
     // loaded or drawn for a picture that could not be written, and a folder,

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <new>
 
-#include "CommandLine.h"
+namespace {
 
-int ThumbnailOversampling(int size) { return size <= 0 ? 1 : std::clamp(kMaxThumbnailSize / size, 1, 4); }
+// The side within which a thumbnail is drawn larger than it is shown.
+const int kOversampledSide = 512;
+
+}  // namespace
+
+int ThumbnailOversampling(int size) { return size <= 0 ? 1 : std::clamp(kOversampledSide / size, 1, 4); }
 
 bool ShrinkDrawnPixels(const std::uint8_t* rgba, const std::uint8_t* drawn, int size, int factor,
                        std::vector<std::uint8_t>* thumbnail) {

@@ -7,8 +7,10 @@
 #include <vector>
 
 // How many times larger than size a thumbnail is drawn: the most of 1 to 4
-// that keeps the drawing within 1024 pixels a side (a 128 thumbnail is
-// drawn at 512, a 1024 one at 1024).
+// that keeps the drawing within 512 pixels a side (a 128 thumbnail is drawn
+// at 512, a 256 one at 512, a 512 or 1024 one at its own size), so that the
+// sizes file managers ask for most are smooth and none costs more to draw
+// than a 512 picture or its own size.
 int ThumbnailOversampling(int size);
 
 // Shrinks a picture of (size * factor) pixels a side, rgba with 4 bytes a

@@ -8,8 +8,8 @@
 
 namespace {
 
-TEST(ThumbnailPicture, DrawnUpToFourTimesLargerWithin1024) {
-    const std::pair<int, int> rows[] = {{1, 4}, {128, 4}, {256, 4}, {300, 3}, {512, 2}, {700, 1}, {1024, 1}};
+TEST(ThumbnailPicture, DrawnUpToFourTimesLargerWithin512) {
+    const std::pair<int, int> rows[] = {{1, 4}, {64, 4}, {128, 4}, {129, 3}, {256, 2}, {300, 1}, {512, 1}, {1024, 1}};
     for (const auto& row : rows) EXPECT_EQ(ThumbnailOversampling(row.first), row.second) << row.first;
 }
 
