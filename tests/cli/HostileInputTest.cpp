@@ -1,6 +1,7 @@
 // `anvara` against inputs meant to hurt it: named pipes where files should
-// be, names that carry terminal control codes, pictures too large for memory;
-// and models that come through pipes and standard input.
+// be, names that carry terminal control codes, pictures too large for memory,
+// models a thumbnailer meets that ask for too much; and models that come
+// through pipes and standard input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -165,10 +166,9 @@ TEST_F(Hostile, APictureTooLargeForMemoryIsOneLine) {
 }
 
 // The thumbnailer runs on whatever a folder holds. Counts that ask for more
-// than the file holds are refused before anything is allocated; a model
-// whose images would take more memory than the thumbnailer allows itself
-// is refused within its cap. Never a crash, never a hang, never a picture.
-TEST_F(Hostile, ThumbnailsOfHostileModelsStayWithinTheCaps) {
+// than the file holds are refused before anything is allocated: one line,
+// never a crash or a hang, never a picture.
+TEST_F(Hostile, ThumbnailsOfHugeCountsAreRefused) {
     const writers::WrittenFile good = writers::WriteModel(fixtures::Assorted());
     struct Row {
         const char* field;
@@ -200,14 +200,20 @@ TEST_F(Hostile, ThumbnailsOfHostileModelsStayWithinTheCaps) {
         EXPECT_EQ(result.status, 1) << "(137: killed while hanging; -1: a signal)";
         EXPECT_EQ(result.err, "anvara: hostile.mby: " + row.reason + "\n");
     }
+    struct stat status;
+    EXPECT_NE(stat((folder.Path() + "/t.png").c_str(), &status), 0);
+}
 
+// A model whose images would take more memory than the thumbnailer allows
+// itself is refused within its cap, where --render, which sets no cap,
+// draws it.
+TEST_F(Hostile, ThumbnailsStayWithinTheirMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow memory leaves the thumbnailer without its address-space cap";
 #else
     // 300 materials, each with an image of its own that asks for the largest
     // size and holds no pixels (zero-filled when loaded): 4 MB each in the
-    // renderer, more than the thumbnailer's gigabyte all together. --render,
-    // which sets no cap, draws the model; the thumbnailer refuses it.
+    // renderer, more than the thumbnailer's gigabyte all together.
     writers::ModelSpec greedy = fixtures::Triangle();
     writers::TgaSpec blank;
     blank.imageType = 0;
