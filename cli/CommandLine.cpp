@@ -80,8 +80,8 @@ struct VerbWord {
 };
 const VerbWord kVerbs[] = {
     {"--info", Verb::Info},       {"--render", Verb::Render}, {"--gl-info", Verb::GlInfo},
-    {"--check", Verb::Check},     {"--help", Verb::Help},     {"-h", Verb::Help},
-    {"--version", Verb::Version},
+    {"--check", Verb::Check},     {"--thumbnail", Verb::Thumbnail}, {"--help", Verb::Help},
+    {"-h", Verb::Help},           {"--version", Verb::Version},
 };
 
 bool Allowed(Verb verb, const std::string& option) {
@@ -147,8 +147,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
             std::string file = word;
             if (word == "--" && !parser.Value("--", &file)) return false;
             // --check and --render take several files (--render only with
-            // --output-dir, which may still follow: judged at the end).
-            const bool several = line.verb == Verb::Check || line.verb == Verb::Render;
+            // --output-dir, which may still follow: judged at the end), and
+            // --thumbnail three words: judged at the end too.
+            const bool several =
+                line.verb == Verb::Check || line.verb == Verb::Render || line.verb == Verb::Thumbnail;
             if ((haveFile && !several) || line.verb == Verb::GlInfo || line.verb == Verb::Help ||
                 line.verb == Verb::Version)
                 return parser.Fail("unexpected argument '" + file + "'");
@@ -233,6 +235,24 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
             if (file == "-")
                 return parser.Fail(std::string(line.verb == Verb::Check ? "--check" : "--output-dir") +
                                    " reads named files, not standard input ('-')");
+    if (line.verb == Verb::Thumbnail) {
+        if (line.files.size() < 3) return parser.Fail("--thumbnail needs SIZE MODEL PNG");
+        if (line.files.size() > 3) return parser.Fail("unexpected argument '" + line.files[3] + "'");
+        const std::string& size = line.files[0];
+        const Number number = ParseSide(size, &line.thumbnailSize);
+        if (number == Number::NotANumber)
+            return parser.Fail("--thumbnail needs a SIZE in pixels, not '" + size + "'");
+        if (number == Number::OutOfRange || line.thumbnailSize < 1 || line.thumbnailSize > kMaxThumbnailSize)
+            return parser.Fail("--thumbnail SIZE '" + size + "' is out of range: it must be between 1 and " +
+                               std::to_string(kMaxThumbnailSize));
+        line.file = line.files[1];
+        line.output = line.files[2];
+        line.files = {line.file};
+        if (IsMotionFileName(line.file))
+            return parser.Fail("--thumbnail needs a model; " + line.file + " is a motion file");
+        // A thumbnail is of a file in a folder, whose textures lie beside it.
+        if (line.file == "-") return parser.Fail("--thumbnail reads a named file, not standard input ('-')");
+    }
     if (line.verb == Verb::Info && IsMotionFileName(line.file)) {
         if (line.hasFrame) return parser.Fail("--frame needs a model; " + line.file + " is a motion file");
         if (!line.motion.empty()) return parser.Fail("--motion needs a model; " + line.file + " is a motion file");
@@ -255,6 +275,10 @@ const char* UsageText() {
            "  anvara --check FILE... [--json] [--strict] [--jobs N]\n"
            "                                    load each model and motion as the window would, one line per\n"
            "                                    file (a motion is checked against the nearest model before it)\n"
+           "  anvara --thumbnail SIZE MODEL PNG\n"
+           "                                    draw MODEL's every mesh, framed, on a transparent background,\n"
+           "                                    into a SIZE x SIZE PNG (SIZE 1 to 1024), capped in memory and\n"
+           "                                    time: the desktop's thumbnailer\n"
            "  anvara --gl-info [--offscreen]    describe the GL driver\n"
            "  anvara --help | --version\n"
            "\n"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class Verb { Window, Info, Render, GlInfo, Check, Help, Version };
+enum class Verb { Window, Info, Render, GlInfo, Check, Thumbnail, Help, Version };
 
 struct CameraOption {
     float angleX = 0, angleY = 0, x = 0, y = 0, z = 5;
@@ -13,7 +13,8 @@ struct CameraOption {
 
 struct CommandLine {
     Verb verb = Verb::Window;
-    std::string file;        // the window's FILE, --info's FILE or --render's MODEL (the first one)
+    std::string file;        // the window's FILE, --info's FILE, --render's MODEL (the first one) or
+                             // --thumbnail's MODEL
     std::vector<std::string> files;  // every FILE or MODEL, in the order given (--check, --output-dir)
     std::string motion;      // --motion KEY
     bool hasFrame = false;
@@ -23,11 +24,12 @@ struct CommandLine {
     int height = 480;
     bool hasCamera = false;
     CameraOption camera;     // --camera AX,AY,X,Y,Z
-    std::string output;      // --output PNG
+    std::string output;      // --output PNG, or --thumbnail's PNG
     std::string outputDir;   // --render --output-dir DIR
     bool offscreen = false;  // --gl-info --offscreen
     bool strict = false;     // --check --strict
     int jobs = 0;            // --check --jobs N; 0: one per core
+    int thumbnailSize = 0;   // --thumbnail's SIZE
 };
 
 // Parses argv (argv[0] is the program). On wrong usage returns false with a
@@ -48,6 +50,10 @@ const char* UsageText();
 
 // The largest width or height --size accepts.
 constexpr int kMaxImageSide = 16384;
+
+// The largest SIZE --thumbnail accepts: the largest thumbnail the desktop's
+// thumbnail folders hold (xx-large, 1024 pixels).
+constexpr int kMaxThumbnailSize = 1024;
 
 // The most worker processes --jobs accepts.
 constexpr int kMaxJobs = 256;

@@ -3,12 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "OffscreenCanvas.h"
 #include "SceneLoading.h"
 #include "TerminalText.h"
 #include "engine/Camera.h"
@@ -17,8 +16,6 @@
 #include "engine/GlobalLists.h"
 #include "engine/Model.h"
 #include "engine/Motion.h"
-#include "gl/OffscreenDriver.h"
-#include "gl/RenderContext.h"
 #include "output/OutputFile.h"
 #include "output/PngFile.h"
 
@@ -38,48 +35,11 @@ int RefuseOutput(std::FILE* err, const std::string& output, const std::string& r
     return Refuse(err, output, reason);
 }
 
-// Besides the picture handed to it, the offscreen renderer keeps a colour and
-// a depth buffer of its own (4 bytes a pixel each), plus working memory.
-const size_t kRendererBytesPerPixel = 8;
-const size_t kRendererSlack = size_t(64) << 20;
-
-// Makes the picture's buffer, and checks that the renderer's own buffers fit
-// too, before any context exists: the GL library has no way to report a
-// failed allocation and would crash. False when memory runs short.
-bool ReservePicture(gl::OffscreenSurface* surface) {
-    const size_t pixels = static_cast<size_t>(surface->width) * static_cast<size_t>(surface->height);
-    try {
-        surface->pixels.resize(pixels * 4);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    void* probe = std::malloc(pixels * kRendererBytesPerPixel + kRendererSlack);
-    if (!probe) {
-        surface->pixels = std::vector<std::uint8_t>();
-        return false;
-    }
-    std::free(probe);
-    return true;
-}
-
-// Records the identity of every file the load opens.
-class ReadFiles {
-public:
-    ReadFiles()
-        : m_previous(SetOpenedFileObserver([this](dev_t device, ino_t inode) { m_files.emplace_back(device, inode); })) {}
-    ~ReadFiles() { SetOpenedFileObserver(std::move(m_previous)); }
-    const FileIdentities& Files() const { return m_files; }
-
-private:
-    FileIdentities m_files;
-    OpenedFileObserver m_previous;
-};
-
 // Loads model into the current offscreen context, draws one frame and writes
 // it to output. kept: files no picture may replace besides those this load
 // reads. Returns 0, or 1 with a line on err.
 int DrawModel(const CommandLine& line, const std::string& modelPath, const std::string& output,
-              const FileIdentities& kept, CRenderContext* context, gl::OffscreenSurface* surface, std::FILE* err) {
+              const FileIdentities& kept, OffscreenCanvas* canvas, std::FILE* err) {
     std::string reason;
     OutputTarget target;
     if (!ResolveOutput(output, &target, &reason)) return RefuseOutput(err, output, reason);
@@ -111,36 +71,26 @@ int DrawModel(const CommandLine& line, const std::string& modelPath, const std::
         camera.y = line.camera.y;
         camera.z = line.camera.z;
     }
-    context->SetViewport(0, 0, line.width, line.height);
-    context->SetPerspective(line.width, line.height, 60);
-    RenderFrame(context, &camera, &model);
+    canvas->context.SetViewport(0, 0, line.width, line.height);
+    canvas->context.SetPerspective(line.width, line.height, 60);
+    RenderFrame(&canvas->context, &camera, &model);
 
     const bool written = WriteOutput(
         output, untouchable,
         [&](std::FILE* file, std::string* why) {
-            return EncodePng(file, surface->width, surface->height, surface->pixels.data(), why);
+            return EncodePng(file, canvas->surface.width, canvas->surface.height, canvas->surface.pixels.data(), why);
         },
         &reason);
     if (!written) return RefuseOutput(err, output, reason);
     return 0;
 }
 
-// The picture's buffer, the offscreen driver, and a context with the
-// window's default state, for models drawn at the command line's size.
-// Returns 0, or 1 with a line on err naming file.
-int MakeContext(const CommandLine& line, const std::string& file, gl::OffscreenSurface* surface,
-                gl::GLDeviceContext* dc, CRenderContext* context, std::FILE* err) {
-    surface->width = line.width;
-    surface->height = line.height;
-    const std::string size = std::to_string(line.width) + "x" + std::to_string(line.height);
-    if (!ReservePicture(surface)) return Refuse(err, file, "cannot be rendered: not enough memory for " + size);
+// The canvas for models drawn at the command line's size. Returns 0, or 1
+// with a line on err naming file.
+int MakeCanvas(const CommandLine& line, const std::string& file, OffscreenCanvas* canvas, std::FILE* err) {
     std::string reason;
-    if (!gl::LoadOffscreenGLDriver(&reason)) return Refuse(err, file, "cannot be rendered: " + reason);
-    // The context and its default state come first, as in the window: the
-    // model's textures are made in it.
-    *dc = gl::MakeOffscreenDeviceContext(surface);
-    if (!context->Create(dc)) return Refuse(err, file, "cannot be rendered: no offscreen context of " + size);
-    context->InitState();
+    if (!MakeOffscreenCanvas(line.width, line.height, canvas, &reason))
+        return Refuse(err, file, "cannot be rendered: " + reason);
     return 0;
 }
 
@@ -163,10 +113,8 @@ int RenderBatch(const CommandLine& line, std::FILE* err) {
                                       : std::string("cannot be written (") + std::strerror(errno) + ")");
     if (!S_ISDIR(folder.st_mode)) return Refuse(err, line.outputDir, "is not a folder; --output-dir needs one");
 
-    gl::OffscreenSurface surface;
-    gl::GLDeviceContext dc;
-    CRenderContext context;
-    if (MakeContext(line, line.file, &surface, &dc, &context, err) != 0) return 1;
+    OffscreenCanvas canvas;
+    if (MakeCanvas(line, line.file, &canvas, err) != 0) return 1;
 
     // No picture replaces a model of the batch or its motion, even one drawn
     // before or after it.
@@ -176,7 +124,7 @@ int RenderBatch(const CommandLine& line, std::FILE* err) {
     const std::string prefix = line.outputDir.back() == '/' ? line.outputDir : line.outputDir + "/";
     int status = 0;
     for (const std::string& model : line.files)
-        if (DrawModel(line, model, prefix + BatchPictureName(model), kept, &context, &surface, err) != 0) status = 1;
+        if (DrawModel(line, model, prefix + BatchPictureName(model), kept, &canvas, err) != 0) status = 1;
     return status;
 }
 
@@ -190,9 +138,7 @@ int RunRender(const CommandLine& line, std::FILE* err) {
     OutputTarget target;
     if (!ResolveOutput(line.output, &target, &reason)) return RefuseOutput(err, line.output, reason);
 
-    gl::OffscreenSurface surface;
-    gl::GLDeviceContext dc;
-    CRenderContext context;
-    if (MakeContext(line, line.file, &surface, &dc, &context, err) != 0) return 1;
-    return DrawModel(line, line.file, line.output, FileIdentities(), &context, &surface, err);
+    OffscreenCanvas canvas;
+    if (MakeCanvas(line, line.file, &canvas, err) != 0) return 1;
+    return DrawModel(line, line.file, line.output, FileIdentities(), &canvas, err);
 }

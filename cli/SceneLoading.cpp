@@ -8,3 +8,8 @@ WarningCollector::WarningCollector()
       m_previousSink(SetEngineWarningSink([this](const std::string& warning) { m_warnings.push_back(warning); })) {}
 
 WarningCollector::~WarningCollector() { SetEngineWarningSink(std::move(m_previousSink)); }
+
+ReadFiles::ReadFiles()
+    : m_previous(SetOpenedFileObserver([this](dev_t device, ino_t inode) { m_files.emplace_back(device, inode); })) {}
+
+ReadFiles::~ReadFiles() { SetOpenedFileObserver(std::move(m_previous)); }

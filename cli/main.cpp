@@ -11,6 +11,7 @@
 #include "InfoCommand.h"
 #include "RenderCommand.h"
 #include "TerminalText.h"
+#include "ThumbnailCommand.h"
 #include "WindowLauncher.h"
 
 #ifndef ANVARA_VERSION
@@ -35,6 +36,8 @@ int RunVerb(const CommandLine& line) {
             return RunRender(line, stderr);
         case Verb::Check:
             return RunCheck(line, stdout, stderr);
+        case Verb::Thumbnail:
+            return RunThumbnail(line, stderr);
         case Verb::Window:
             break;
     }

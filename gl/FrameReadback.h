@@ -16,4 +16,12 @@ namespace gl {
 // runs short.
 bool ReadViewportPixels(int* width, int* height, std::vector<std::uint8_t>* rgba);
 
+// Which pixels of the current viewport were drawn on since the depth buffer
+// was last cleared (to 1, the program's default): those whose depth is
+// nearer. Every surface the program draws writes its depth, so this tells
+// the model from the background whatever their colours. *width x *height
+// bytes, 1 for drawn and 0 for background, rows from the bottom up. False as
+// ReadViewportPixels is.
+bool ReadViewportCoverage(int* width, int* height, std::vector<std::uint8_t>* drawn);
+
 }  // namespace gl

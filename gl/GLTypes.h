@@ -107,6 +107,7 @@ constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
 constexpr GLenum GL_FLOAT = 0x1406;
 constexpr GLenum GL_MODELVIEW = 0x1700;
 constexpr GLenum GL_PROJECTION = 0x1701;
+constexpr GLenum GL_DEPTH_COMPONENT = 0x1902;
 constexpr GLenum GL_ALPHA = 0x1906;
 constexpr GLenum GL_RGB = 0x1907;
 constexpr GLenum GL_RGBA = 0x1908;

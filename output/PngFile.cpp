@@ -35,7 +35,7 @@ void FlushBytes(png_structp png) { std::fflush(static_cast<PngFailure*>(png_get_
 
 // libpng reports failures by longjmp, so no object with a destructor may
 // live in this frame.
-bool Encode(int width, int height, const std::uint8_t* rgba, PngFailure* failure) {
+bool Encode(int width, int height, const std::uint8_t* rgba, bool keepAlpha, PngFailure* failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -44,11 +44,12 @@ bool Encode(int width, int height, const std::uint8_t* rgba, PngFailure* failure
         return false;
     }
     png_set_write_fn(png, failure, WriteBytes, FlushBytes);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    // Rows hold a fourth byte after RGB that the file does not keep.
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    // Without alpha, rows hold a fourth byte after RGB that the file does not keep.
+    if (!keepAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int row = height - 1; row >= 0; --row)
         png_write_row(png, const_cast<png_bytep>(rgba + stride * static_cast<size_t>(row)));
@@ -59,9 +60,10 @@ bool Encode(int width, int height, const std::uint8_t* rgba, PngFailure* failure
 
 }  // namespace
 
-bool EncodePng(std::FILE* file, int width, int height, const std::uint8_t* rgba, std::string* reason) {
+bool EncodePng(std::FILE* file, int width, int height, const std::uint8_t* rgba, std::string* reason,
+               PngAlpha alpha) {
     PngFailure failure{file, ""};
-    if (Encode(width, height, rgba, &failure)) return true;
+    if (Encode(width, height, rgba, alpha == PngAlpha::Keep, &failure)) return true;
     *reason = std::string("cannot be written (") + (failure.message[0] ? failure.message : "out of memory") + ")";
     return false;
 }

@@ -86,6 +86,23 @@ TEST(CommandLine, AcceptedForms) {
     EXPECT_EQ(line.files, (std::vector<std::string>{"a.mby", "b/c.mby"}));
     EXPECT_EQ(line.outputDir, "thumbs");
     EXPECT_TRUE(line.output.empty());
+
+    // A thumbnailer's three words, in their order, wherever the verb stands;
+    // a model whose name starts with a dash follows "--".
+    for (const std::vector<const char*>& words :
+         {std::vector<const char*>{"--thumbnail", "128", "/m/hero.mby", "/t/out.png"},
+          {"128", "/m/hero.mby", "--thumbnail", "/t/out.png"}}) {
+        ASSERT_TRUE(Parse(words, &line, &error)) << error;
+        EXPECT_EQ(line.verb, Verb::Thumbnail);
+        EXPECT_EQ(line.thumbnailSize, 128);
+        EXPECT_EQ(line.file, "/m/hero.mby");
+        EXPECT_EQ(line.output, "/t/out.png");
+        EXPECT_EQ(line.files, (std::vector<std::string>{"/m/hero.mby"}));
+    }
+    ASSERT_TRUE(Parse({"--thumbnail", "1024", "--", "-odd.mby", "-"}, &line, &error)) << error;
+    EXPECT_EQ(line.thumbnailSize, 1024);
+    EXPECT_EQ(line.file, "-odd.mby");
+    EXPECT_EQ(line.output, "-");
 }
 
 TEST(CommandLine, BatchPictureNames) {

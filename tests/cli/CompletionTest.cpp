@@ -52,7 +52,7 @@ using Words = std::vector<std::string>;
 
 TEST_F(Completion, OffersTheFilesAndOptionsEachPlaceTakes) {
     const Words modelsAndMotions = {"OLD.MBY", "Wave.KEY", "hero.mby", "models", "walk.key"};
-    const Words verbs = {"--check", "--gl-info", "--help", "--info", "--render", "--version"};
+    const Words verbs = {"--check", "--gl-info", "--help", "--info", "--render", "--thumbnail", "--version"};
     const struct {
         Words words;
         Words offered;
@@ -68,6 +68,15 @@ TEST_F(Completion, OffersTheFilesAndOptionsEachPlaceTakes) {
         {{"anvara", "--info", "hero.mby", "--motion", ""}, {"Wave.KEY", "models", "walk.key"}},
         {{"anvara", "--render", "hero.mby", "--output", ""}, {"hero.png", "models"}},
         {{"anvara", "--render", "hero.mby", "--output-dir", ""}, {"models"}},
+        // --thumbnail SIZE MODEL PNG: a size is made up, then a model, then a
+        // picture, wherever the verb stands; nothing after, and no option.
+        {{"anvara", "--thumbnail", ""}, {}},
+        {{"anvara", "--thumbnail", "128", ""}, {"OLD.MBY", "hero.mby", "models"}},
+        {{"anvara", "128", "--thumbnail", "h"}, {"hero.mby"}},
+        {{"anvara", "--thumbnail", "128", "hero.mby", ""}, {"hero.png", "models"}},
+        {{"anvara", "--thumbnail", "128", "--", "-odd.mby", ""}, {"hero.png", "models"}},
+        {{"anvara", "--thumbnail", "128", "hero.mby", "hero.png", ""}, {}},
+        {{"anvara", "--thumbnail", "--"}, {}},
         // Values the user makes up, and verbs that take no file.
         {{"anvara", "--render", "hero.mby", "--size", ""}, {}},
         {{"anvara", "--render", "hero.mby", "--camera", ""}, {}},

@@ -1,9 +1,11 @@
 // `anvara` against inputs meant to hurt it: named pipes where files should
-// be, names that carry terminal control codes, pictures too large for memory;
-// and models that come through pipes and standard input.
+// be, names that carry terminal control codes, pictures too large for memory,
+// models a thumbnailer meets that ask for too much; and models that come
+// through pipes and standard input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,75 @@ TEST_F(Hostile, APictureTooLargeForMemoryIsOneLine) {
     EXPECT_EQ(result.err, "anvara: tri.mby: cannot be rendered: not enough memory for 16384x16384\n");
     struct stat status;
     EXPECT_NE(stat((folder.Path() + "/big.png").c_str(), &status), 0);
+#endif
+}
+
+// The thumbnailer runs on whatever a folder holds. Counts that ask for more
+// than the file holds are refused before anything is allocated: one line,
+// never a crash or a hang, never a picture.
+TEST_F(Hostile, ThumbnailsOfHugeCountsAreRefused) {
+    const writers::WrittenFile good = writers::WriteModel(fixtures::Assorted());
+    struct Row {
+        const char* field;
+        std::int32_t value;
+        std::string reason;
+    } rows[] = {
+        {"materialCount", INT_MAX,
+         "materialCount 2147483647 needs more than the " + std::to_string(good.bytes.size() - 4) +
+             " bytes that remain (offset 0)"},
+        {"nodeCount", INT_MAX,
+         "nodeCount 2147483647 needs more than the " +
+             std::to_string(good.bytes.size() - good.Offset("nodeCount") - 4) + " bytes that remain (offset " +
+             std::to_string(good.Offset("nodeCount")) + ")"},
+        {"mesh 0 vertexCount", 1 << 30,
+         "mesh 0 \"body\": vertexCount 1073741824 needs more than the " +
+             std::to_string(good.bytes.size() - good.Offset("mesh 0 vertexCount") - 4) +
+             " bytes that remain (offset " + std::to_string(good.Offset("mesh 0 vertexCount")) + ")"},
+        {"mesh 0 group 0 stripCount", INT_MAX,
+         "mesh 0 \"body\": group 0: strip count 2147483647 needs more than the " +
+             std::to_string(good.bytes.size() - good.Offset("mesh 0 group 0 stripCount") - 4) +
+             " bytes that remain (offset " + std::to_string(good.Offset("mesh 0 group 0 stripCount")) + ")"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        writers::WrittenFile hostile = good;
+        hostile.PatchInt32(row.field, row.value);
+        folder.Write("hostile.mby", hostile.bytes);
+        const ProcessResult result = Run({"--thumbnail", "256", "hostile.mby", "t.png"});
+        EXPECT_EQ(result.status, 1) << "(137: killed while hanging; -1: a signal)";
+        EXPECT_EQ(result.err, "anvara: hostile.mby: " + row.reason + "\n");
+    }
+    struct stat status;
+    EXPECT_NE(stat((folder.Path() + "/t.png").c_str(), &status), 0);
+}
+
+// A model whose images would take more memory than the thumbnailer allows
+// itself is refused within its cap, where --render, which sets no cap,
+// draws it.
+TEST_F(Hostile, ThumbnailsStayWithinTheirMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory leaves the thumbnailer without its address-space cap";
+#else
+    // 300 materials, each with an image of its own that asks for the largest
+    // size and holds no pixels (zero-filled when loaded): 4 MB each in the
+    // renderer, more than the thumbnailer's gigabyte all together.
+    writers::ModelSpec greedy = fixtures::Triangle();
+    writers::TgaSpec blank;
+    blank.imageType = 0;
+    blank.width = blank.height = 1024;
+    blank.depth = 32;
+    for (int i = 0; i < 300; ++i) {
+        greedy.materials.push_back(fixtures::Material("m" + std::to_string(i), "i" + std::to_string(i)));
+        folder.Write("i" + std::to_string(i) + ".tga", writers::WriteTga(blank));
+    }
+    folder.Write("greedy.mby", writers::WriteModel(greedy).bytes);
+    const ProcessResult drawn = Run({"--render", "greedy.mby", "--size", "64x64", "--output", "r.png"});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    const ProcessResult refused = Run({"--thumbnail", "256", "greedy.mby", "g.png"});
+    EXPECT_EQ(refused.status, 1) << "(137: killed while hanging; -1: a signal)";
+    EXPECT_EQ(refused.err, "anvara: greedy.mby: out of memory\n");
+    struct stat status;
+    EXPECT_NE(stat((folder.Path() + "/g.png").c_str(), &status), 0);
 #endif
 }
 

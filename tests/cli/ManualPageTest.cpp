@@ -158,7 +158,7 @@ TEST(ManualPage, SaysWhatTheHelpSays) {
         }
     }
     EXPECT_NE(description.find(usage.notes), std::string::npos) << usage.notes;
-    for (const char* verb : {"--info", "--render", "--check", "--gl-info", "--help", "--version"})
+    for (const char* verb : {"--info", "--render", "--check", "--thumbnail", "--gl-info", "--help", "--version"})
         EXPECT_EQ(verbs.count(verb) + words.count(verb), 1u) << verb << " is not in the help's forms";
     for (const std::string& word : words) {
         if (verbs.count(word)) continue;

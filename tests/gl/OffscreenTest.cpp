@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "gl/FrameReadback.h"
 #include "gl/GLDriver.h"
 #include "gl/GLExtensions.h"
 #include "gl/GLTable.h"
@@ -112,6 +113,39 @@ TEST_F(Offscreen, OrthoMapsPixelsTopDown) {
     EXPECT_NEAR(m[5], -2.0 / 48, 1e-7);
     EXPECT_NEAR(m[12], -1, 1e-6);
     EXPECT_NEAR(m[13], 1, 1e-6);
+}
+
+// A triangle drawn in the background's own grey is still told from it: the
+// coverage reads depth, not colour, and rows come bottom first.
+TEST_F(Offscreen, CoverageTellsDrawnPixelsFromTheBackground) {
+    context.SetViewport(0, 0, surface.width, surface.height);
+    context.SetOrtho(surface.width, surface.height);
+    context.Clear();
+    glDisable(GL_CULL_FACE);
+    glColor3ub(51, 51, 51);
+    // The top left corner, in pixels from the top.
+    glBegin(GL_TRIANGLES);
+    glVertex2f(0, 0);
+    glVertex2f(32, 0);
+    glVertex2f(0, 24);
+    glEnd();
+    context.EndFrame();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> drawn;
+    ASSERT_TRUE(ReadViewportCoverage(&width, &height, &drawn));
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 48);
+    ASSERT_EQ(drawn.size(), 64u * 48u);
+    auto at = [&](int x, int yFromTop) { return drawn[static_cast<size_t>(height - 1 - yFromTop) * width + x]; };
+    EXPECT_EQ(at(2, 2), 1);
+    EXPECT_EQ(at(20, 3), 1);
+    EXPECT_EQ(at(30, 20), 0);
+    EXPECT_EQ(at(63, 47), 0);
+    EXPECT_EQ(at(2, 40), 0);
+    size_t count = 0;
+    for (std::uint8_t byte : drawn) count += byte;
+    EXPECT_NEAR(static_cast<double>(count), 32 * 24 / 2, 32);  // the triangle's area, give or take its edge
+    EXPECT_EQ(surface.pixels[0], 51);  // its colour is the background's
 }
 
 }  // namespace

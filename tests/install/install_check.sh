@@ -4,7 +4,8 @@
 # and once staged for a package with DESTDIR (only the files Anvara ships,
 # no database or cache). In both trees the desktop entry, the metainfo, the
 # manual page and the bash completion must pass the desktop's validators
-# without a warning.
+# without a warning, and the thumbnailer entry's command, run as a file
+# manager runs it, must draw the sample and refuse a damaged model.
 #
 #   install_check.sh BUILD_DIR WORK_DIR
 set -uo pipefail
@@ -30,7 +31,8 @@ check_tree() {
   local root=$1 file out
   for file in bin/anvara bin/anvara-window share/man/man1/anvara.1 share/bash-completion/completions/anvara \
               share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-              share/icons/hicolor/scalable/apps/anvara.svg share/mime/packages/anvara.xml; do
+              share/icons/hicolor/scalable/apps/anvara.svg share/mime/packages/anvara.xml \
+              share/thumbnailers/anvara.thumbnailer; do
     [ -f "$root/$file" ] || fail "$root/$file is not installed"
   done
 
@@ -80,6 +82,77 @@ check_tree() {
   out=$(bash --norc --noprofile -c 'source "$1" && complete -p anvara' _ "$root/share/bash-completion/completions/anvara" 2>&1)
   echo "bash completion: $out"
   [ "$out" = "complete -F _anvara anvara" ] || fail "sourcing the completion gives: $out"
+
+  check_thumbnailer "$root"
+}
+
+# The width and height a PNG's header gives, as "WxH".
+png_size() {
+  local bytes
+  bytes=($(od -An -tu1 -j16 -N8 "$1" 2>/dev/null))
+  [ ${#bytes[@]} -eq 8 ] || return 1
+  echo "$(( (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3] ))x$(( (bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7] ))"
+}
+
+# The thumbnailer entry under ROOT: its group, its type the MIME package's
+# model type, its TryExec found where the programs are installed, and its
+# Exec line run as a file manager runs it (the field codes replaced by a
+# size, the model's path and a new picture's path, no display): the sample
+# gets a PNG of that size, a damaged model one line and status 1.
+check_thumbnailer() {
+  local root=$1 entry=$1/share/thumbnailers/anvara.thumbnailer
+  [ -f "$entry" ] || return
+  [ "$(head -n 1 "$entry")" = "[Thumbnailer Entry]" ] || fail "$entry does not start with [Thumbnailer Entry]"
+  local types type
+  types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d')
+  [ "$types" = "application/x-anvara-model" ] || fail "the thumbnailer's types are '$types', not the model's"
+  for type in $types; do
+    grep -q "<mime-type type=\"$type\">" "$root/share/mime/packages/anvara.xml" ||
+      fail "the thumbnailer's $type is not in the MIME package"
+  done
+  local path=$root/bin:$PATH tryexec found
+  tryexec=$(sed -n 's/^TryExec=//p' "$entry")
+  found=$(PATH=$path command -v "$tryexec")
+  [ "$found" = "$root/bin/anvara" ] || fail "the thumbnailer's TryExec '$tryexec' finds '$found', not $root/bin/anvara"
+
+  local models=$work/thumbnailer-models out=$work/thumbnailer-out
+  rm -rf "$models" "$out"
+  mkdir -p "$models" "$out"
+  cp "$build"/samples/hero.mby "$build"/samples/*.tga "$models"/
+  head -c 200 "$models/hero.mby" >"$models/damaged.mby"
+  local exec_line words word size model picture status err
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  for size in 128 256; do
+    for model in hero damaged; do
+      picture=$out/$model-$size.png
+      read -ra words <<<"$exec_line"
+      local command=()
+      for word in "${words[@]}"; do
+        case $word in
+          %s) command+=("$size") ;;
+          %i) command+=("$models/$model.mby") ;;
+          %u) command+=("file://$models/$model.mby") ;;
+          %o) command+=("$picture") ;;
+          *) command+=("$word") ;;
+        esac
+      done
+      err=$(cd "$out" && env -u DISPLAY -u WAYLAND_DISPLAY PATH="$path" timeout -s KILL 60 "${command[@]}" 2>&1 >/dev/null)
+      status=$?
+      if [ $model = hero ]; then
+        echo "thumbnailer $size $model.mby: status $status, $(png_size "$picture" || echo 'no picture')${err:+, $err}"
+        [ $status -eq 0 ] || fail "the thumbnailer's command for the sample at $size: status $status, $err"
+        [ "$(png_size "$picture")" = "${size}x$size" ] || fail "the thumbnailer wrote no ${size}x$size PNG for the sample"
+      else
+        echo "thumbnailer $size $model.mby: status $status, $err"
+        [ $status -eq 1 ] || fail "the thumbnailer's command for a damaged model: status $status, not 1"
+        [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && [ -n "$err" ] ||
+          fail "the thumbnailer's refusal of a damaged model is not one line: $err"
+        [ ! -e "$picture" ] || fail "the thumbnailer wrote a picture for a damaged model"
+      fi
+    done
+  done
+  [ "$(ls -A "$out" | sort | tr '\n' ' ')" = "hero-128.png hero-256.png " ] ||
+    fail "the thumbnailer left more than its pictures: $(ls -A "$out" | tr '\n' ' ')"
 }
 
 # The prefix's MIME and desktop databases know Anvara's file types.
