@@ -117,6 +117,8 @@ bool CModel::Load() {
 
 bool CModel::LoadMotion(const char* path) {
     loadError.clear();
+    // A motion loaded over another replaces it; the old one is never leaked.
+    DeleteMotion();
     CFileReader file;
     if (!file.OpenFileOrStream(path)) {
         loadError = file.Reason();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/Fixtures.h"
+#include "engine/FileArrays.h"
 #include "engine/GlobalLists.h"
 #include "engine/Model.h"
 #include "engine/Motion.h"
@@ -71,13 +72,23 @@ TEST_F(MotionReader, OneKeyAndNoTracksAreMotions) {
     EXPECT_EQ(model.motion->trackCount, 2);
 }
 
-TEST_F(MotionReader, ReplacingTwiceLeavesOneMotion) {
-    const WrittenFile file = writers::WriteMotion(fixtures::Motion(3));
-    // The sanitizer build would report the first motion if it were left behind.
-    ASSERT_TRUE(LoadMotion(file));
-    ASSERT_TRUE(LoadMotion(file));
+// A motion loaded over another replaces it: the first one's file image is
+// let go at once, not when the model goes.
+TEST_F(MotionReader, ALoadOverAMotionReplacesItAndLetsItsImageGo) {
+    const std::size_t imagesBefore = LiveFileImages();
+    const std::string three = folder.Write("three.key", writers::WriteMotion(fixtures::Motion(3)).bytes);
+    const std::string five = folder.Write("five.key", writers::WriteMotion(fixtures::Motion(5)).bytes);
+    ASSERT_TRUE(model.LoadMotion(three.c_str())) << model.LoadError();
+    EXPECT_EQ(LiveFileImages(), imagesBefore + 1);
+    ASSERT_TRUE(model.LoadMotion(five.c_str())) << model.LoadError();
     ASSERT_NE(model.motion, nullptr);
-    EXPECT_EQ(model.motion->keyCount, 3);
+    EXPECT_EQ(model.motion->keyCount, 5);
+    EXPECT_EQ(model.motion->tracks[1].keys[4].position.x, 4.0f);
+    EXPECT_EQ(LiveFileImages(), imagesBefore + 1) << "the first motion is still held";
+    // A refused load over a motion leaves none, and nothing held.
+    EXPECT_FALSE(model.LoadMotion((folder.Path() + "/absent.key").c_str()));
+    EXPECT_EQ(model.motion, nullptr);
+    EXPECT_EQ(LiveFileImages(), imagesBefore);
 }
 
 TEST_F(MotionReader, FailedLoadLeavesNoMotion) {
