@@ -112,12 +112,13 @@ TEST_F(Render, RefusalsAreOneLine) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, row.err);
     }
-    // A refused render leaves an existing picture as it was.
+    // A refused render leaves an existing picture as it was, byte for byte.
     std::FILE* kept = std::fopen((folder.Path() + "/keep.png").c_str(), "rb");
     ASSERT_NE(kept, nullptr);
-    std::uint8_t bytes[8];
-    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, kept), 3u);
+    std::uint8_t bytes[8] = {};
+    const std::size_t length = std::fread(bytes, 1, sizeof bytes, kept);
     std::fclose(kept);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + length), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(Render, MissingTexturesAreWarningsNotFailures) {

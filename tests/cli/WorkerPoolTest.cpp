@@ -2,6 +2,7 @@
 // in, large replies whole, and a dying worker failing its own job only.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,7 +91,27 @@ TEST(WorkerPool, ADyingWorkerFailsItsOwnJobOnly) {
 TEST(WorkerPool, NoJobsNoWorkers) {
     const Delivered none = RunJobs(0, 4, [](std::size_t) { return std::string(); });
     EXPECT_TRUE(none.order.empty());
-    EXPECT_GE(AvailableProcessors(), 1);
+}
+
+// The default worker count is the processors this process may run on (as
+// `taskset` limits them), not the machine's.
+TEST(WorkerPool, AvailableProcessorsFollowTheAffinityMask) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) allowed.push_back(cpu);
+    ASSERT_FALSE(allowed.empty());
+    EXPECT_EQ(AvailableProcessors(), static_cast<int>(allowed.size()));
+    for (std::size_t take : {std::size_t(1), std::size_t(2)}) {
+        if (take > allowed.size()) break;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < take; ++i) CPU_SET(allowed[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(AvailableProcessors(), static_cast<int>(take));
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
 }  // namespace

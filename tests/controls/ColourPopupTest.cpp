@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "controls/ColourCell.h"
@@ -76,8 +78,9 @@ TEST_F(ColourPopupTest, GridOfEighteenPixelBoxesBetweenTheTwoEntries) {
         EXPECT_EQ(box.topLeft(), first.topLeft() + QPoint(i % 10 * 18, i / 10 * 18)) << i;
         EXPECT_TRUE(popup->rect().contains(box)) << i;
     }
+    // The margin is the style's frame width, and never less than a pixel.
     const int margin = first.left();
-    EXPECT_GE(margin, 1);
+    EXPECT_EQ(margin, std::max(1, popup->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, popup)));
     EXPECT_EQ(popup->width(), 10 * 18 + 2 * margin);
 
     const QRect automatic = popup->CellRect(CColourPopup::kDefaultEntry);

@@ -21,7 +21,8 @@ void ExpectMatrix(const CMatrix34& actual, const CMatrix34& expected, float tole
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual.m[r][c], expected.m[r][c], tolerance) << r << "," << c;
 }
 
-// rootMatrix * [R(q) | p]
+// rootMatrix * [R(q) | p], through the engine's own conversions: used only
+// where the pose must be exactly a key's, bit for bit.
 CMatrix34 UnderRoot(const CModel& model, const CQuaternion& q, const CVector3& p) {
     CMatrix34 local, world;
     QuatToMatrix(&q, &local);
@@ -29,6 +30,21 @@ CMatrix34 UnderRoot(const CModel& model, const CQuaternion& q, const CVector3& p
     local.m[1][3] = p.y;
     local.m[2][3] = p.z;
     MatMultiply(&model.rootMatrix, &local, &world);
+    return world;
+}
+
+// A node turned `angle` about Y with its origin at (x, 0, z) in the root's
+// frame, worked by hand. The root turns the model a quarter about X, so a
+// local (x, y, z) lands at (x, z, -y); a turn about Y maps (1, 0, 0) to
+// (cos, 0, -sin) and (0, 0, 1) to (sin, 0, cos).
+CMatrix34 TurnedAboutYUnderRoot(double angle, double x, double z) {
+    const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
+    CMatrix34 world;
+    const float rows[3][4] = {{c, 0, s, static_cast<float>(x)},
+                              {-s, 0, c, static_cast<float>(z)},
+                              {0, -1, 0, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 4; ++col) world.m[r][col] = rows[r][col];
     return world;
 }
 
@@ -84,8 +100,7 @@ TEST_F(Animation, FramesBetweenAndAtTheLastKey) {
         SCOPED_TRACE(row.frame);
         model.motion->currentFrame = row.frame;
         model.Animate();
-        const Quat q = AboutY(row.angle);
-        ExpectMatrix(model.worldMatrices[0], UnderRoot(model, {q.x, q.y, q.z, q.w}, {row.position, 0, 0}));
+        ExpectMatrix(model.worldMatrices[0], TurnedAboutYUnderRoot(row.angle, row.position, 0));
         // The frame the caller set stays as it was.
         EXPECT_EQ(model.motion->currentFrame, row.frame);
     }
@@ -109,15 +124,15 @@ TEST_F(Animation, ChildrenComposeUnderTheirTracksParent) {
     ASSERT_TRUE(fixtures::LoadMotion(&model, folder, motion)) << model.LoadError();
     model.motion->currentFrame = 4;
     model.Animate();
-    CMatrix34 local, expected;
-    const MotionKey& key = model.motion->tracks[2].keys[4];
-    const CQuaternion rotation = key.rotation;
-    QuatToMatrix(&rotation, &local);
-    local.m[0][3] = key.position.x;
-    local.m[1][3] = key.position.y;
-    local.m[2][3] = key.position.z;
-    MatMultiply(&model.worldMatrices[1], &local, &expected);
-    ExpectMatrix(model.worldMatrices[2], expected);
+    // Every track at key 4: turned 1.2 about Y at (4, 0, 0) from its parent.
+    // Node 2 hangs under node 1 under node 0: three such steps from the root,
+    // so it is turned 3.6, and its origin is (4, 0, 0) + R(1.2)(4, 0, 0) +
+    // R(2.4)(4, 0, 0).
+    const double x = 4 * (1 + std::cos(1.2) + std::cos(2.4));
+    const double z = -4 * (std::sin(1.2) + std::sin(2.4));
+    ExpectMatrix(model.worldMatrices[0], TurnedAboutYUnderRoot(1.2, 4, 0));
+    ExpectMatrix(model.worldMatrices[1], TurnedAboutYUnderRoot(2.4, 4 * (1 + std::cos(1.2)), -4 * std::sin(1.2)));
+    ExpectMatrix(model.worldMatrices[2], TurnedAboutYUnderRoot(3.6, x, z));
 }
 
 TEST_F(Animation, RestPoseRootAndFewerTracksThanNodes) {
@@ -151,18 +166,19 @@ TEST_F(Animation, OnlyVisibleMeshesAreSkinned) {
     for (int v = 0; v < cap.vertexCount; ++v) cap.skinnedVertices[v] = {7, 7, 7};
     model.Animate();
     EXPECT_EQ(cap.skinnedVertices[1].x, 7.0f);
-    // Body vertex 1 is (1, 0, 0) on the root: root matrix, then (0, 1, 0) up.
-    CVector3 expected;
-    const CVector3 bodyVertex1 = body.vertices[1].Vector(), bodyVertex4 = body.vertices[4].Vector();
-    MatTransformPoint(&bodyVertex1, &model.worldMatrices[0], &expected);
+    // Worked by hand in the rest pose. The root node stands at (0, 0, 1),
+    // which the root matrix's quarter turn about X ((x, y, z) to (x, z, -y))
+    // takes to (0, 1, 0). Body vertex 1, (1, 0, 0) on the root node, lands
+    // at (1, 1, 0).
     EXPECT_NEAR(body.skinnedVertices[1].x, 1, 1e-6);
     EXPECT_NEAR(body.skinnedVertices[1].y, 1, 1e-6);
-    EXPECT_NEAR(body.skinnedVertices[1].z, expected.z, 1e-6);
-    // A vertex on the child follows the child's matrix.
-    MatTransformPoint(&bodyVertex4, &model.worldMatrices[1], &expected);
-    EXPECT_NEAR(body.skinnedVertices[4].x, expected.x, 1e-6);
-    EXPECT_NEAR(body.skinnedVertices[4].y, expected.y, 1e-6);
-    EXPECT_NEAR(body.skinnedVertices[4].z, expected.z, 1e-6);
+    EXPECT_NEAR(body.skinnedVertices[1].z, 0, 1e-6);
+    // Body vertex 4, (0, 2, 0) on the spine: the spine is turned a quarter
+    // about Z (to (-2, 0, 0)) and stands at (0, 1, 0) on the root node, so
+    // (-2, 1, 0) there, and (-2, 1, -1) in the world.
+    EXPECT_NEAR(body.skinnedVertices[4].x, -2, 1e-6);
+    EXPECT_NEAR(body.skinnedVertices[4].y, 1, 1e-6);
+    EXPECT_NEAR(body.skinnedVertices[4].z, -1, 1e-6);
 }
 
 }  // namespace

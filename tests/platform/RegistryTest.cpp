@@ -193,18 +193,18 @@ TEST(RegistryErrorText, EveryCodeTheCallsReturnHasTheSystemsText) {
         {ERROR_MORE_DATA, "More data is available.\r\n"},
         {ERROR_NO_MORE_ITEMS, "No more data is available.\r\n"},
         {ERROR_DISK_FULL, "There is not enough space on the disk.\r\n"},
+        {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified.\r\n"},
+        {ERROR_NOT_SUPPORTED, "The request is not supported.\r\n"},
+        {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
+        {ERROR_BAD_PATHNAME, "The specified path is invalid.\r\n"},
+        {ERROR_BADKEY, "The configuration registry key is invalid.\r\n"},
+        {ERROR_CANTWRITE, "The configuration registry key could not be written.\r\n"},
+        {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion.\r\n"},
     };
     for (const auto& row : rows) {
         std::string text;
         EXPECT_TRUE(GetRegistryErrorText(row.code, &text)) << row.code;
         EXPECT_EQ(row.text, text);
-    }
-    for (LONG code : {ERROR_PATH_NOT_FOUND, ERROR_NOT_SUPPORTED, ERROR_INVALID_PARAMETER, ERROR_BAD_PATHNAME,
-                      ERROR_BADKEY, ERROR_CANTWRITE, ERROR_KEY_DELETED}) {
-        std::string text;
-        EXPECT_TRUE(GetRegistryErrorText(code, &text)) << code;
-        EXPECT_GE(text.size(), 3u);
-        EXPECT_EQ("\r\n", text.substr(text.size() - 2)) << code;
     }
     std::string text = "stale";
     EXPECT_FALSE(GetRegistryErrorText(31337, &text));

@@ -13,6 +13,7 @@
 #include "editor/DocTemplate.h"
 #include "editor/EngineClass.h"
 #include "editor/RecentFileList.h"
+#include "engine/Mesh.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -32,6 +33,7 @@ protected:
         doc->onRefused = [this](const std::string&, const std::string& reason) { m_refusals.push_back(reason); };
     }
     void TearDown() override {
+        theEngine.ReleaseModel();  // the next test starts with no model
         (void)!chdir(m_start.c_str());
         platform::SetRegistryFile("");
     }
@@ -82,14 +84,25 @@ TEST_F(Document, ARefusedFileKeepsItsPathAsTitleAndLeavesTheRecentFiles) {
     EXPECT_EQ(CurrentDirectory(), m_folder.Path());  // changed, not restored
 }
 
+// With a model open and edited, a cancelled File > Open keeps all of it: the
+// title, the folder, the recent list, and the model as edited (a load would
+// hide every mesh again).
 TEST_F(Document, CancellingFileOpenChangesNothing) {
     ASSERT_TRUE(m_template.OpenDocumentFile(""));
     CAnvaraDoc* doc = m_template.Document();
+    doc->chooseModelFile = [](const std::string&) { return SamplePath("hero.mby"); };
+    doc->OnFileOpen();
+    ASSERT_EQ(theEngine.m_modelLoaded, 1);
+    theEngine.SetMeshVisible(&theEngine.m_model.meshes[0], 1);
+
     doc->chooseModelFile = [](const std::string&) { return std::string(); };
     doc->OnFileOpen();
-    EXPECT_EQ(doc->GetTitle(), "Taldo Game developer Anvara Tool");
-    EXPECT_EQ(CurrentDirectory(), m_start);
-    EXPECT_TRUE(m_recent.empty());
+    EXPECT_EQ(doc->GetTitle(), "hero.mby");
+    EXPECT_EQ(CurrentDirectory(), std::string(ANVARA_SAMPLES_DIR));
+    EXPECT_EQ(m_recent, std::vector<std::string>{SamplePath("hero.mby")});
+    EXPECT_TRUE(m_refusals.empty());
+    EXPECT_EQ(theEngine.m_modelLoaded, 1);
+    EXPECT_EQ(theEngine.m_model.meshes[0].visible, 1) << "the model was read again";
 }
 
 TEST_F(Document, AFileRefusedAtStartUpTakesTheWindowAway) {

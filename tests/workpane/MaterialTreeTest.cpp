@@ -42,7 +42,6 @@ enum { AMBIENT, DIFFUSE, SPECULAR, SHININESS, TEXTURE };
 enum { ALPHA, CHROME, BLEND };
 
 QRgb IconPixel(const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixel(8, 8); }
-QRgb SwatchRgb(COLORREF colour) { return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
 int Count(const std::vector<gl::GLCall>& calls, const char* name) {
     int count = 0;
@@ -57,6 +56,26 @@ platform::MessageBoxSink Collect(std::vector<std::string>* boxes) {
         return platform::IDOK;
     };
 }
+
+// The swatches of the sample's six materials (ambient, diffuse, specular),
+// worked by hand from its colours: each component times 255, truncated.
+// Ambient is a quarter of diffuse; specular is 0.1 everywhere.
+const QRgb kSampleSwatches[6][3] = {
+    {qRgb(59, 47, 37), qRgb(237, 188, 150), qRgb(25, 25, 25)},   // face: 0.93 0.74 0.59
+    {qRgb(59, 47, 37), qRgb(237, 188, 150), qRgb(25, 25, 25)},   // skin: the same
+    {qRgb(47, 10, 11), qRgb(191, 40, 45), qRgb(25, 25, 25)},     // shirt: 0.75 0.16 0.18
+    {qRgb(12, 18, 29), qRgb(51, 73, 119), qRgb(25, 25, 25)},     // trousers: 0.20 0.29 0.47
+    {qRgb(19, 12, 7), qRgb(76, 51, 30), qRgb(25, 25, 25)},       // boots: 0.30 0.20 0.12
+    {qRgb(49, 51, 53), qRgb(198, 204, 214), qRgb(25, 25, 25)},   // buckle: 0.78 0.80 0.84
+};
+
+// The assorted fixture's three materials: "skin" with ambient 0.1 0.2 0.3, an
+// empty record, and "plain"; diffuse 0.8 and specular 0 unless given.
+const QRgb kAssortedSwatches[3][3] = {
+    {qRgb(25, 51, 76), qRgb(204, 204, 204), qRgb(0, 0, 0)},
+    {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0)},
+    {qRgb(51, 51, 51), qRgb(204, 204, 204), qRgb(0, 0, 0)},
+};
 
 // Three materials: "a" and "b" share the texture "shared", "c" has none.
 // One triangle of "a" faces the camera.
@@ -153,7 +172,7 @@ TEST_F(MaterialTree, RowsAfterALoadFollowEachMaterial) {
             EXPECT_EQ(record->colour, colours[c]);
             EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(row), record->imageIndex);
             EXPECT_GE(record->imageIndex, IMAGE_FIRST_SWATCH);
-            EXPECT_EQ(IconPixel(row->icon(0)), SwatchRgb(CEngineClass::SwatchColour(colours[c])));
+            EXPECT_EQ(IconPixel(row->icon(0)), kSampleSwatches[position - 1][c]) << colourNames[c];
         }
         EXPECT_EQ(top->child(SHININESS)->text(0), "Shininess (16.000000)");
         EXPECT_EQ(CMeaterialTreeCtrl::ItemData(top->child(SHININESS)), &material->shininess);
@@ -193,7 +212,7 @@ TEST_F(MaterialTree, SwatchesStayRightAfterSeveralLoads) {
         for (int m = 0; m < m_tree->topLevelItemCount(); ++m)
             for (int c = AMBIENT; c <= SPECULAR; ++c) {
                 auto* record = static_cast<CColourRecord*>(CMeaterialTreeCtrl::ItemData(Row(m, c)));
-                const QRgb expected = SwatchRgb(CEngineClass::SwatchColour(record->colour));
+                const QRgb expected = load == 1 ? kAssortedSwatches[m][c] : kSampleSwatches[m][c];
                 EXPECT_EQ(IconPixel(Row(m, c)->icon(0)), expected);
                 EXPECT_EQ(IconPixel(m_pane->ImageList()[record->imageIndex]), expected);
             }
@@ -575,7 +594,7 @@ TEST_F(MaterialTree, AColourRowTakesThePopupsColourAndRedrawsAtOnce) {
     EXPECT_EQ(shirt->diffuse[2], 0.0f);
     EXPECT_EQ(shirt->diffuse[3], 0.5f);
     EXPECT_EQ(IconPixel(Row(2, DIFFUSE)->icon(0)), qRgb(255, 0, 0));
-    EXPECT_EQ(IconPixel(Row(2, AMBIENT)->icon(0)), SwatchRgb(CEngineClass::SwatchColour(shirt->ambient)));
+    EXPECT_EQ(IconPixel(Row(2, AMBIENT)->icon(0)), kSampleSwatches[2][AMBIENT]) << "the ambient row keeps its own";
     EXPECT_EQ(Count(calls, "glClear"), 1) << "one frame drawn at once";
 
     // The tree keeps its popup: it opens again from black, and Esc changes nothing.
