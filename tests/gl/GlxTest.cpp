@@ -66,7 +66,10 @@ TEST_F(Glx, ClearsSwapsAndIsDeletedOnce) {
     ASSERT_TRUE(context.Create(&dc));
     EXPECT_NE(dc.drawable, 0u);
     EXPECT_EQ(glXGetCurrentContext(), context.rc);
-    EXPECT_GT(GetGLExtensions().maxTextureSize, 0);
+    GLint largest = 0;  // what the context itself says
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    EXPECT_GE(largest, 64);
+    EXPECT_EQ(GetGLExtensions().maxTextureSize, largest);
     EXPECT_EQ(GetGLExtensions().multitexture, 1);  // llvmpipe lists it
 
     context.InitState();

@@ -64,7 +64,10 @@ TEST_F(Offscreen, InitStateIsWhatGLReports) {
     GLfloat reference = 0;
     glGetFloatv(GL_ALPHA_TEST_REF, &reference);
     EXPECT_NEAR(reference, 0.1f, 1e-6f);
-    EXPECT_GT(GetGLExtensions().maxTextureSize, 0);
+    GLint largest = 0;  // what the context itself says
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    EXPECT_GE(largest, 64);
+    EXPECT_EQ(GetGLExtensions().maxTextureSize, largest);
 }
 
 // The projection matrix GL holds, in GL's column-major order.
