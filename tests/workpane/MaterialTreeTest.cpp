@@ -159,6 +159,7 @@ TEST_F(MaterialTree, RowsAfterALoadFollowEachMaterial) {
             EXPECT_EQ(IconPixel(row->icon(0)), SwatchRgb(CEngineClass::SwatchColour(colours[c])));
         }
         EXPECT_EQ(top->child(SHININESS)->text(0), "Shininess (16.000000)");
+        EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(top->child(SHININESS)), IMAGE_SHININESS);
         EXPECT_EQ(CMeaterialTreeCtrl::ItemData(top->child(SHININESS)), &material->shininess);
         QTreeWidgetItem* texture = top->child(TEXTURE);
         EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(texture), IMAGE_TEXTURE);
