@@ -6,27 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
 
 const std::string kAnvara = ANVARA_BINARY;
-
-std::string Contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
 
 // Width and height from a PNG's header chunk.
 std::pair<int, int> PngSize(const std::string& png) {
@@ -74,9 +63,9 @@ TEST_F(BatchRender, OnePicturePerGoodModelTheSameAsSeparateRenders) {
         single.insert(single.end(), options.begin(), options.end());
         const ProcessResult alone = Run(single);
         ASSERT_EQ(alone.status, 0) << alone.err;
-        const std::string expected = Contents(folder.Path() + "/" + name + ".png");
+        const std::string expected = Slurp(folder.Path() + "/" + name + ".png");
         EXPECT_EQ(PngSize(expected), std::make_pair(67, 45));
-        EXPECT_TRUE(Contents(folder.Path() + "/out/" + name + ".png") == expected) << name;
+        EXPECT_TRUE(Slurp(folder.Path() + "/out/" + name + ".png") == expected) << name;
     }
 
     // With a motion at a frame, every model is posed by it the same way.
@@ -86,7 +75,7 @@ TEST_F(BatchRender, OnePicturePerGoodModelTheSameAsSeparateRenders) {
     ASSERT_EQ(Run({"--render", "models/assorted.v2.mby", "--motion", "m.key", "--frame", "2", "--output", "p.png"})
                   .status,
               0);
-    EXPECT_TRUE(Contents(folder.Path() + "/out/assorted.v2.png") == Contents(folder.Path() + "/p.png"));
+    EXPECT_TRUE(Slurp(folder.Path() + "/out/assorted.v2.png") == Slurp(folder.Path() + "/p.png"));
 }
 
 TEST_F(BatchRender, RefusedBeforeAnythingIsDrawn) {
@@ -136,15 +125,15 @@ TEST_F(BatchRender, PicturesKeepTheOutputRules) {
     folder.Write("s.mby", writers::WriteModel(fixtures::Triangle()).bytes);
     ASSERT_EQ(symlink("s.mby", (folder.Path() + "/q.png").c_str()), 0);
     ASSERT_EQ(mkfifo((folder.Path() + "/r.png").c_str(), 0600), 0);
-    const std::string model = Contents(folder.Path() + "/s.mby");
+    const std::string model = Slurp(folder.Path() + "/s.mby");
     const ProcessResult result = Run({"--render", "q.mby", "r.mby", "s.mby", "--output-dir", ".", "--size", "8x8"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "anvara: ./q.png: is a file this render reads (the model, the motion or a texture); it is never "
               "written\n"
               "anvara: ./r.png: is not a regular file and is never replaced (use --output - for standard output)\n");
-    EXPECT_EQ(Contents(folder.Path() + "/s.mby"), model);
-    EXPECT_EQ(PngSize(Contents(folder.Path() + "/s.png")), std::make_pair(8, 8));
+    EXPECT_EQ(Slurp(folder.Path() + "/s.mby"), model);
+    EXPECT_EQ(PngSize(Slurp(folder.Path() + "/s.png")), std::make_pair(8, 8));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // hand, and `anvara --render --camera` must draw the model where the camera's
 // conventions put it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/Fixtures.h"
+#include "tests/support/Png.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
@@ -299,22 +299,7 @@ TEST_F(HandWritten, PosesAsWorkedOut) {
     }
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // top row first
-    const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    image.format = PNG_FORMAT_RGB;
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
+using Picture = PngPicture;
 
 enum Colour { kRed, kGreen, kBlue, kWhite, kColours };
 const char* const kColourNames[kColours] = {"red", "green", "blue", "white"};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RunProcess.h"
 
@@ -212,18 +213,17 @@ namespace {
 
 // The sample character that scripts/run opens.
 TEST(Samples, HeroLoadsCleanlyWithBothMotions) {
-    const std::string folder = ANVARA_SAMPLES_DIR;
-    const ProcessResult model = RunProcess(kAnvara, {"--info", folder + "/hero.mby", "--json"});
+    const ProcessResult model = RunProcess(kAnvara, {"--info", SamplePath("hero.mby"), "--json"});
     ASSERT_EQ(model.status, 0) << model.err;
     EXPECT_NE(model.out.find("\"warnings\": []"), std::string::npos);
     EXPECT_NE(model.out.find("\"width\": 128, \"height\": 128, \"depth\": 24"), std::string::npos) << model.out;
     EXPECT_NE(model.out.find("\"width\": 64, \"height\": 64, \"depth\": 32"), std::string::npos);
 
-    const ProcessResult summary = RunProcess(kAnvara, {"--info", folder + "/hero.mby"});
+    const ProcessResult summary = RunProcess(kAnvara, {"--info", SamplePath("hero.mby")});
     EXPECT_NE(summary.out.find("  nodes: 17\n  meshes: 2\n"), std::string::npos) << summary.out;
     for (const char* motion : {"walk.key", "wave.key"}) {
         const ProcessResult result =
-            RunProcess(kAnvara, {"--info", folder + "/hero.mby", "--motion", folder + "/" + motion, "--json"});
+            RunProcess(kAnvara, {"--info", SamplePath("hero.mby"), "--motion", SamplePath(motion), "--json"});
         ASSERT_EQ(result.status, 0) << motion << ": " << result.err;
         const size_t at = result.out.find("\"keyCount\": ");
         ASSERT_NE(at, std::string::npos);

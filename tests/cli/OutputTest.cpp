@@ -3,7 +3,6 @@
 // at a temporary name, not a device or FIFO, not a read-only file, not the
 // files the render reads.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -14,46 +13,31 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Png.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
 
 const std::string kAnvara = ANVARA_BINARY;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // True when bytes decode, all of them, as a width x height PNG.
 bool IsWholePng(const std::string& bytes, int width, int height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    const bool read = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-    return read && static_cast<int>(image.width) == width && static_cast<int>(image.height) == height;
+    PngPicture picture;
+    return DecodePng(bytes, &picture) && picture.width == width && picture.height == height;
 }
 
 bool IsLinkTo(const std::string& path, const std::string& target) {
     char text[4096];
     const ssize_t length = readlink(path.c_str(), text, sizeof text);
     return length > 0 && std::string(text, static_cast<size_t>(length)) == target;
-}
-
-mode_t TypeOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
 // Temporary files the program left behind in folder.
@@ -264,8 +248,7 @@ private:
 // may leave its own hidden temporary file beside the target; nothing reuses
 // it and the next render is not disturbed by it.
 TEST_F(Output, ARenderKilledAtAnyMomentLeavesTheOldOrTheNewPicture) {
-    const std::string samples = ANVARA_SAMPLES_DIR;
-    const std::vector<std::string> arguments = {"--render", samples + "/hero.mby", "--motion", samples + "/walk.key",
+    const std::vector<std::string> arguments = {"--render", SamplePath("hero.mby"), "--motion", SamplePath("walk.key"),
                                                 "--frame", "8", "--size", "4000x3000", "--output", "big.png"};
     // The old picture: the same character, small.
     std::vector<std::string> small = arguments;

@@ -6,30 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Png.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
 
 const std::string kAnvara = ANVARA_BINARY;
 
-struct Picture {
-    int width = 0, height = 0, colourType = -1;
-    std::vector<std::uint8_t> rgb;  // top row first
-    const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->colourType = image.format == PNG_FORMAT_RGB ? PNG_COLOR_TYPE_RGB : -1;
-    image.format = PNG_FORMAT_RGB;
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
+using Picture = PngPicture;
 
 bool IsBackground(const std::uint8_t* p) { return p[0] == 51 && p[1] == 51 && p[2] == 51; }
 
@@ -54,7 +40,7 @@ TEST_F(Render, RowsGoTopFirstAtAnOddWidth) {
     ASSERT_TRUE(ReadPng(folder.Path() + "/low.png", &picture));
     EXPECT_EQ(picture.width, 101);
     EXPECT_EQ(picture.height, 77);
-    EXPECT_EQ(picture.colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(picture.format, static_cast<std::uint32_t>(PNG_FORMAT_RGB));
     int shapeTop = picture.height, shapeBottom = -1;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
@@ -71,8 +57,7 @@ TEST_F(Render, RowsGoTopFirstAtAnOddWidth) {
 }
 
 TEST_F(Render, SampleCharacterFillsTheMiddleOfThePicture) {
-    const std::string samples = ANVARA_SAMPLES_DIR;
-    const ProcessResult result = Run({"--render", samples + "/hero.mby", "--motion", samples + "/walk.key", "--frame",
+    const ProcessResult result = Run({"--render", SamplePath("hero.mby"), "--motion", SamplePath("walk.key"), "--frame",
                                       "8", "--output", "walk.png"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -83,7 +68,7 @@ TEST_F(Render, SampleCharacterFillsTheMiddleOfThePicture) {
     EXPECT_TRUE(IsBackground(picture.At(0, 0)));
     EXPECT_FALSE(IsBackground(picture.At(320, 200)));  // the chest
     // The camera option moves the eye: far away, the figure is small.
-    const ProcessResult far = Run({"--render", samples + "/hero.mby", "--camera", "0,0,0,0,60", "--output", "far.png"});
+    const ProcessResult far = Run({"--render", SamplePath("hero.mby"), "--camera", "0,0,0,0,60", "--output", "far.png"});
     ASSERT_EQ(far.status, 0) << far.err;
     ASSERT_TRUE(ReadPng(folder.Path() + "/far.png", &picture));
     EXPECT_TRUE(IsBackground(picture.At(320, 160)));

@@ -5,7 +5,6 @@
 // PNG. Every run is killed after 30 s, so a hang fails instead of stopping
 // the suite.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,49 +12,21 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Png.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
 
 const std::string kAnvara = ANVARA_BINARY;
-const std::string kSamples = ANVARA_SAMPLES_DIR;
 
-struct Picture {
-    int width = 0, height = 0;
-    bool hasAlpha = false;
-    std::vector<std::uint8_t> rgba;  // top row first
-    const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-bool ReadPng(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = PNG_FORMAT_RGBA;
-    picture->rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr) != 0;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
+using Picture = PngPicture;
 
 // Every entry under folder, as paths relative to it, folders included.
 std::set<std::string> Tree(const std::string& folder, const std::string& prefix = "") {
@@ -76,7 +47,7 @@ std::set<std::string> Tree(const std::string& folder, const std::string& prefix 
 // The sample character and its images, copied into a folder.
 void CopySample(const TempFolder& folder, const std::string& into = "") {
     for (const char* name : {"hero.mby", "hero_skin.tga", "hero_cloth.tga", "hero_metal.tga"}) {
-        const std::string bytes = Slurp(kSamples + "/" + name);
+        const std::string bytes = Slurp(SamplePath(name));
         folder.Write(into + name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
 }
@@ -122,7 +93,7 @@ TEST_F(Thumbnail, TheSampleIsFramedInTheMiddleOnAClearSquare) {
     for (int size : {1, 64, 256, 1024}) {
         SCOPED_TRACE(size);
         const std::string output = Path("hero-" + std::to_string(size) + ".png");
-        const ProcessResult result = Run({std::to_string(size), kSamples + "/hero.mby", output});
+        const ProcessResult result = Run({std::to_string(size), SamplePath("hero.mby"), output});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out, "");
@@ -130,7 +101,7 @@ TEST_F(Thumbnail, TheSampleIsFramedInTheMiddleOnAClearSquare) {
         ASSERT_TRUE(ReadPng(output, &picture));
         EXPECT_EQ(picture.width, size);
         EXPECT_EQ(picture.height, size);
-        EXPECT_TRUE(picture.hasAlpha);
+        EXPECT_TRUE(picture.HasAlpha());
         if (size == 1) continue;
         // The corners are the background, clear; the figure stands in the
         // middle, as tall as 80 % of the picture (the framing's fill), and

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "PictureFixture.h"
 #include "editor/EngineClass.h"
 #include "editor/ItemHitTest.h"
 #include "editor/ListCtrlEx.h"
@@ -30,11 +31,6 @@ namespace {
 using writers::Vec3;
 
 constexpr int kWidth = 65, kHeight = 49;
-constexpr int kBackground = 51;
-
-struct Pixel {
-    int r, g, b;
-};
 
 void ExpectPixel(const Pixel& actual, int r, int g, int b, int tolerance = 2) {
     EXPECT_NEAR(actual.r, r, tolerance);
@@ -73,33 +69,13 @@ writers::TgaSpec HalfClear() {
     return image;
 }
 
-class EditingPicture : public ::testing::Test {
+class EditingPicture : public PictureTest {
 protected:
-    static void SetUpTestSuite() {
-        // One context for the process: the bridge keeps it, as the view does.
-        s_surface.width = kWidth;
-        s_surface.height = kHeight;
-        s_dc = gl::MakeOffscreenDeviceContext(&s_surface);
-        ASSERT_TRUE(theEngine.CreateContext(&s_dc));
-        theEngine.Resize(kWidth, kHeight);
-    }
+    static void SetUpTestSuite() { MakeContext(kWidth, kHeight); }
 
     void SetUp() override {
-        m_pane = std::make_unique<CMotionDlg>();
-        theEngine.m_pWorkPane = m_pane.get();
-        m_pane->resize(240, 600);
-        m_pane->show();
-        m_pane->GetTab()->setCurrentIndex(2);
+        MakePane(true);
         m_folder.Write("halfclear.tga", writers::WriteTga(HalfClear()));
-    }
-    void TearDown() override {
-        // The lists go while the context is current.
-        m_pane->ClearMaterialTree();
-        theEngine.m_modelLoaded = 0;
-        theEngine.m_model.Clear();
-        DestroyGlobalLists();
-        theEngine.m_pWorkPane = nullptr;
-        m_pane.reset();
     }
 
     void Load(const std::string& material) {
@@ -109,23 +85,11 @@ protected:
         m_pane->GetMaterialTree()->expandAll();
     }
 
-    // (x, y) from the top left of the picture; the buffer's first row is its bottom.
-    static Pixel At(int x, int y) {
-        const std::uint8_t* p = &s_surface.pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
     static Pixel Centre() { return At(kWidth / 2, kHeight / 2 + 2); }
     // Inside the triangle, where the texture's u is about 0.3 and 0.7.
     static Pixel LeftHalf() { return At(29, 28); }
     static Pixel RightHalf() { return At(36, 28); }
 
-    // A left click on the icon of the material row's texture-row child.
-    void ClickSwitch(int material, int which) {
-        CMeaterialTreeCtrl* tree = m_pane->GetMaterialTree();
-        QTreeWidgetItem* row = tree->topLevelItem(material)->child(4)->child(which);
-        tree->scrollToItem(row);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, IconRect(tree, row).center());
-    }
     void ChooseFactor(int material, bool source, int command) {
         CMeaterialTreeCtrl* tree = m_pane->GetMaterialTree();
         QTreeWidgetItem* row = tree->topLevelItem(material)->child(4)->child(2)->child(source ? 0 : 1);
@@ -139,15 +103,8 @@ protected:
         list->OnColourChosen(colour);
     }
 
-    static gl::OffscreenSurface s_surface;
-    static gl::GLDeviceContext s_dc;
-    std::unique_ptr<CMotionDlg> m_pane;
     TempFolder m_folder;
-    platform::ScopedMessageBoxSink m_quiet{[](const std::string&, const std::string&, unsigned) { return 1; }};
 };
-
-gl::OffscreenSurface EditingPicture::s_surface;
-gl::GLDeviceContext EditingPicture::s_dc;
 
 TEST_F(EditingPicture, AMeshRecolouredRedDrawsRedAtItsLitLevel) {
     Load("plain");

@@ -7,7 +7,6 @@
 //
 // ANVARA_SAMPLE_PICTURES=DIR saves the pictures there as PNG files.
 #include <QByteArray>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,12 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PictureFixture.h"
 #include "editor/EngineClass.h"
 #include "editor/MotionDlg.h"
 #include "editor/ViewOverlays.h"
@@ -29,33 +28,12 @@
 #include "engine/Mesh.h"
 #include "gl/GLDeviceContext.h"
 #include "platform/MessageBox.h"
+#include "tests/support/Files.h"
 #include "tests/support/RunProcess.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
-constexpr int kBackground = 51;
-
-struct Pixel {
-    int r, g, b;
-    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool Is(const unsigned char* rgb) const { return r == rgb[0] && g == rgb[1] && b == rgb[2]; }
-    bool IsBackground() const { return r == kBackground && g == kBackground && b == kBackground; }
-};
-
-struct Picture {
-    std::vector<Pixel> pixels;  // rows from the top
-    const Pixel& At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
-    bool operator==(const Picture& o) const { return pixels == o.pixels; }
-    int Count(const std::function<bool(const Pixel&)>& holds) const {
-        return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), holds));
-    }
-    int Differing(const Picture& o) const {
-        int count = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) count += !(pixels[i] == o.pixels[i]);
-        return count;
-    }
-};
 
 // Where a world point shows, worked out here rather than through GL: the
 // camera turns the world about X by angleX after turning it about Y by
@@ -81,28 +59,21 @@ int Row(const Projected& p) { return kHeight - 1 - static_cast<int>(std::floor(k
 
 // `anvara --info --json` of the sample with arguments, as the user runs it.
 QJsonObject Info(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"--info", std::string(ANVARA_SAMPLES_DIR) + "/hero.mby", "--json"};
+    std::vector<std::string> all = {"--info", SamplePath("hero.mby"), "--json"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const ProcessResult result = RunProcess(ANVARA_BINARY, all);
     EXPECT_EQ(result.status, 0) << result.err;
     return QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
 }
 
-class OverlayPicture : public ::testing::Test {
+class OverlayPicture : public PictureTest {
 protected:
-    static void SetUpTestSuite() {
-        s_surface.width = kWidth;
-        s_surface.height = kHeight;
-        s_dc = gl::MakeOffscreenDeviceContext(&s_surface);
-        ASSERT_TRUE(theEngine.CreateContext(&s_dc));
-        theEngine.Resize(kWidth, kHeight);
-    }
+    static void SetUpTestSuite() { MakeContext(kWidth, kHeight); }
 
     void SetUp() override {
-        m_pane = std::make_unique<CMotionDlg>();
-        theEngine.m_pWorkPane = m_pane.get();
+        MakePane(false);
         theEngine.m_overlays = CViewOverlays();
-        ASSERT_TRUE(theEngine.LoadFile(std::string(ANVARA_SAMPLES_DIR) + "/hero.mby")) << theEngine.LastLoadError();
+        ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
         for (int m = 0; m < theEngine.m_model.meshCount; ++m) theEngine.SetMeshVisible(&theEngine.m_model.meshes[m], 1);
         // A little from above and from the hero's left, close enough for the
         // wireframe's lines to stand apart.
@@ -112,40 +83,12 @@ protected:
     }
     void TearDown() override {
         theEngine.m_overlays = CViewOverlays();
-        m_pane->ClearMaterialTree();
-        theEngine.m_modelLoaded = 0;
-        theEngine.m_model.Clear();
-        DestroyGlobalLists();
-        theEngine.m_pWorkPane = nullptr;
-        m_pane.reset();
+        PictureTest::TearDown();
     }
 
-    static Picture Draw(const std::string& name) {
-        theEngine.Render();
-        Picture picture;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint8_t* p = &s_surface.pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-                picture.pixels.push_back({p[0], p[1], p[2]});
-            }
-        if (const char* folder = std::getenv("ANVARA_SAMPLE_PICTURES")) {
-            QImage image(kWidth, kHeight, QImage::Format_RGB32);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, qRgb(picture.At(x, y).r, picture.At(x, y).g,
-                                                                           picture.At(x, y).b));
-            image.save(QString::fromLocal8Bit(folder) + "/overlay-" + QString::fromStdString(name) + ".png");
-        }
-        return picture;
-    }
-
-    static gl::OffscreenSurface s_surface;
-    static gl::GLDeviceContext s_dc;
-    std::unique_ptr<CMotionDlg> m_pane;
-    platform::ScopedMessageBoxSink m_quiet{[](const std::string&, const std::string&, unsigned) { return 1; }};
+    // Saved pictures are named after the overlays.
+    static Picture Draw(const std::string& name) { return PictureTest::Draw("overlay-" + name); }
 };
-
-gl::OffscreenSurface OverlayPicture::s_surface;
-gl::GLDeviceContext OverlayPicture::s_dc;
 
 bool Exactly(const Pixel& p, int r, int g, int b) { return p.r == r && p.g == g && p.b == b; }
 
@@ -208,11 +151,11 @@ TEST_F(OverlayPicture, EachOverlayShowsWhileOnAndLeavesNoTraceOnceOff) {
 
 TEST_F(OverlayPicture, TheSkeletonStandsOnTheNodesOfTheFrameShown) {
     const int frame = 8, selected = 7;  // l_hand, away from the other nodes
-    const QJsonObject info = Info({"--motion", std::string(ANVARA_SAMPLES_DIR) + "/walk.key", "--frame", "8"});
+    const QJsonObject info = Info({"--motion", SamplePath("walk.key"), "--frame", "8"});
     const QJsonArray matrices = info["pose"].toObject()["worldMatrices"].toArray();
     const QJsonArray nodes = info["nodes"].toArray();
     ASSERT_EQ(matrices.size(), 17);
-    ASSERT_TRUE(theEngine.LoadFile(std::string(ANVARA_SAMPLES_DIR) + "/walk.key")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("walk.key"))) << theEngine.LastLoadError();
     theEngine.SetFrame(static_cast<float>(frame));
     theEngine.m_overlays.skeleton = true;
     theEngine.m_overlays.selectedNode = selected;

@@ -6,18 +6,17 @@
 // pictures must change where that part lies and nowhere else.
 //
 // ANVARA_SAMPLE_PICTURES=DIR saves the pictures there as PNG files.
-#include <QImage>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PictureFixture.h"
 #include "editor/EngineClass.h"
 #include "editor/ItemHitTest.h"
 #include "editor/MeaterialTreeCtrl.h"
@@ -27,20 +26,13 @@
 #include "engine/Mesh.h"
 #include "gl/GLDeviceContext.h"
 #include "platform/MessageBox.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
-constexpr int kBackground = 51;
 // The eye, straight in front of the waist.
 constexpr float kEyeY = -0.05f, kEyeZ = 1.3f;
-
-struct Pixel {
-    int r, g, b;
-    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-using Picture = std::vector<Pixel>;  // rows from the top
 
 struct Box {
     int left, top, right, bottom;  // inclusive, pixels from the top left
@@ -77,35 +69,17 @@ Box Bounds(double x0, double x1, double y0, double y1, double z0, double z1) {
 const Box kFringe = Bounds(-0.34, 0.34, -0.21, -0.02, -0.27, 0.27);
 const Box kBuckle = Bounds(-0.07, 0.07, 0.03 - 0.048, 0.03 + 0.048, 0.16, 0.228);
 
-class SampleSwitches : public ::testing::Test {
+class SampleSwitches : public PictureTest {
 protected:
-    static void SetUpTestSuite() {
-        s_surface.width = kWidth;
-        s_surface.height = kHeight;
-        s_dc = gl::MakeOffscreenDeviceContext(&s_surface);
-        ASSERT_TRUE(theEngine.CreateContext(&s_dc));
-        theEngine.Resize(kWidth, kHeight);
-    }
+    static void SetUpTestSuite() { MakeContext(kWidth, kHeight); }
 
     void SetUp() override {
-        m_pane = std::make_unique<CMotionDlg>();
-        theEngine.m_pWorkPane = m_pane.get();
-        m_pane->resize(240, 600);
-        m_pane->show();
-        m_pane->GetTab()->setCurrentIndex(2);
-        ASSERT_TRUE(theEngine.LoadFile(std::string(ANVARA_SAMPLES_DIR) + "/hero.mby")) << theEngine.LastLoadError();
+        MakePane(true);
+        ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
         for (int m = 0; m < theEngine.m_model.meshCount; ++m) theEngine.SetMeshVisible(&theEngine.m_model.meshes[m], 1);
         m_pane->GetMaterialTree()->expandAll();
         theEngine.m_camera.y = kEyeY;
         theEngine.m_camera.z = kEyeZ;
-    }
-    void TearDown() override {
-        m_pane->ClearMaterialTree();
-        theEngine.m_modelLoaded = 0;
-        theEngine.m_model.Clear();
-        DestroyGlobalLists();
-        theEngine.m_pWorkPane = nullptr;
-        m_pane.reset();
     }
 
     // The material row of this name, its position in the tree.
@@ -117,35 +91,6 @@ protected:
         return 0;
     }
 
-    // A left click on the icon of a switch under the material's texture row:
-    // 0 "Alpha", 1 "Chrome mapping".
-    void ClickSwitch(int material, int which) {
-        CMeaterialTreeCtrl* tree = m_pane->GetMaterialTree();
-        QTreeWidgetItem* row = tree->topLevelItem(material)->child(4)->child(which);
-        tree->scrollToItem(row);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, IconRect(tree, row).center());
-    }
-
-    static Picture Draw(const char* name) {
-        theEngine.Render();
-        Picture picture;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint8_t* p = &s_surface.pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-                picture.push_back({p[0], p[1], p[2]});
-            }
-        if (const char* folder = std::getenv("ANVARA_SAMPLE_PICTURES")) {
-            QImage image(kWidth, kHeight, QImage::Format_RGB32);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const Pixel& p = picture[static_cast<size_t>(y) * kWidth + x];
-                    image.setPixel(x, y, qRgb(p.r, p.g, p.b));
-                }
-            image.save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-        }
-        return picture;
-    }
-
     // The pixels that differ between two pictures, each inside box or not.
     struct Change {
         int inside = 0, outside = 0;
@@ -155,26 +100,20 @@ protected:
         Change change;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                const size_t i = static_cast<size_t>(y) * kWidth + x;
-                if (before[i] == after[i]) continue;
+                const Pixel& was = before.At(x, y);
+                const Pixel& is = after.At(x, y);
+                if (was == is) continue;
                 if (!box.Holds(x, y)) {
                     ++change.outside;
                     continue;
                 }
                 ++change.inside;
-                change.pairs.push_back({before[i], after[i]});
+                change.pairs.push_back({was, is});
             }
         return change;
     }
 
-    static gl::OffscreenSurface s_surface;
-    static gl::GLDeviceContext s_dc;
-    std::unique_ptr<CMotionDlg> m_pane;
-    platform::ScopedMessageBoxSink m_quiet{[](const std::string&, const std::string&, unsigned) { return 1; }};
 };
-
-gl::OffscreenSurface SampleSwitches::s_surface;
-gl::GLDeviceContext SampleSwitches::s_dc;
 
 TEST_F(SampleSwitches, TheShirtsAlphaTestCutsTheFringeIntoThreads) {
     const int shirt = MaterialRow("shirt");

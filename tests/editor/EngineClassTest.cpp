@@ -315,15 +315,26 @@ TEST_F(BridgeTest, ATimerTickDuringALoadsMessageBoxDrawsNothing) {
     EXPECT_EQ(engine.m_modelLoaded, 1);
 }
 
+// The projection's own maths (the ratio, a portrait or empty window) is
+// the render context's; the bridge forwards the size to the viewport and
+// the projection, with its 60-degree field of view.
 TEST_F(BridgeTest, ResizeSetsTheViewportAndProjection) {
     gl::RecordGLCalls(&calls);
     engine.Resize(640, 480);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().name, "glViewport");
     ASSERT_EQ(calls.front().args.size(), 4u);
+    EXPECT_EQ(calls.front().args[0].integer, 0);
+    EXPECT_EQ(calls.front().args[1].integer, 0);
     EXPECT_EQ(calls.front().args[2].integer, 640);
     EXPECT_EQ(calls.front().args[3].integer, 480);
-    EXPECT_EQ(CountCalls("glFrustum"), 1);
+    ASSERT_EQ(CountCalls("glFrustum"), 1);
+    for (const gl::GLCall& call : calls) {
+        if (call.name != "glFrustum") continue;
+        ASSERT_EQ(call.args.size(), 6u);
+        EXPECT_NEAR(call.args[3].real, std::tan(M_PI / 6), 1e-6) << "a vertical half-angle of 30 degrees";
+        EXPECT_NEAR(call.args[1].real, call.args[3].real * 640 / 480, 1e-6) << "width over height";
+    }
 }
 
 TEST_F(BridgeTest, RedrawRequestsGoToTheActiveView) {

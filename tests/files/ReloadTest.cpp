@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <QDialog>
-#include <QIcon>
-#include <QImage>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,6 +29,7 @@
 #include "engine/Motion.h"
 #include "platform/Registry.h"
 #include "res/CommandIds.h"
+#include "tests/support/Swatch.h"
 
 using namespace res;
 
@@ -53,7 +52,7 @@ protected:
         Meshes()->OnColourChosen(colour);
     }
     QColor Swatch(int row) const {
-        return Meshes()->topLevelItem(row)->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8);
+        return QColor(IconPixel(Meshes()->topLevelItem(row)->icon(0)));
     }
     bool Ticked(int row) const { return Meshes()->topLevelItem(row)->checkState(0) == Qt::Checked; }
     float FirstX() const { return theEngine.m_model.meshes[0].vertices[1].x; }

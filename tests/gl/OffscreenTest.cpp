@@ -77,35 +77,28 @@ void Projection(GLfloat m[16]) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-TEST_F(Offscreen, PerspectiveMatrixForWideAndSquareWindows) {
+// The frustum's numbers for every shape of window are checked on the calls
+// (RenderContextTest); here, one wide window shows what a real GL makes of
+// them: the projection matrix in place, the model-view matrix current.
+TEST_F(Offscreen, PerspectiveMatrixForAWideWindow) {
     const double top = std::tan(M_PI / 6);  // 60 degrees vertically, near 1
+    const double right = top * 4 / 3;
     const double zNear = 1, zFar = 50000;
-    struct Row {
-        int width, height;
-        double right;
-    } rows[] = {{640, 480, top * 4 / 3}, {300, 300, top}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.width);
-        context.SetPerspective(row.width, row.height, 60);
-        GLfloat m[16];
-        Projection(m);
-        // glFrustum(-right, right, -top, top, near, far).
-        EXPECT_NEAR(m[0], zNear / row.right, 1e-5);
-        EXPECT_NEAR(m[5], zNear / top, 1e-5);
-        EXPECT_NEAR(m[8], 0, 1e-6);
-        EXPECT_NEAR(m[9], 0, 1e-6);
-        EXPECT_NEAR(m[10], -(zFar + zNear) / (zFar - zNear), 1e-6);
-        EXPECT_NEAR(m[11], -1, 1e-6);
-        EXPECT_NEAR(m[14], -2 * zFar * zNear / (zFar - zNear), 1e-4);
-        EXPECT_EQ(m[15], 0);
-        GLint mode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
-        EXPECT_EQ(mode, static_cast<GLint>(GL_MODELVIEW));
-    }
-    // A square window: left = bottom and right = top.
-    GLfloat square[16];
-    Projection(square);
-    EXPECT_FLOAT_EQ(square[0], square[5]);
+    context.SetPerspective(640, 480, 60);
+    GLfloat m[16];
+    Projection(m);
+    // glFrustum(-right, right, -top, top, near, far).
+    EXPECT_NEAR(m[0], zNear / right, 1e-5);
+    EXPECT_NEAR(m[5], zNear / top, 1e-5);
+    EXPECT_NEAR(m[8], 0, 1e-6);
+    EXPECT_NEAR(m[9], 0, 1e-6);
+    EXPECT_NEAR(m[10], -(zFar + zNear) / (zFar - zNear), 1e-6);
+    EXPECT_NEAR(m[11], -1, 1e-6);
+    EXPECT_NEAR(m[14], -2 * zFar * zNear / (zFar - zNear), 1e-4);
+    EXPECT_EQ(m[15], 0);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, static_cast<GLint>(GL_MODELVIEW));
 }
 
 TEST_F(Offscreen, OrthoMapsPixelsTopDown) {

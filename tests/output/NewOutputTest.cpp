@@ -8,22 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "output/OutputFile.h"
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 OutputWriter Writes(const std::string& text) {
     return [text](std::FILE* file, std::string*) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); };
@@ -40,11 +34,6 @@ std::vector<std::string> Entries(const std::string& folder) {
         closedir(directory);
     }
     return names;
-}
-
-mode_t TypeOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
 TEST(NewOutput, TakesTheFirstNameNothingHasAndTouchesNothingElse) {

@@ -5,30 +5,20 @@
 #include <png.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "output/PngFile.h"
+#include "tests/support/Png.h"
 
 namespace {
 
-struct Decoded {
-    png_uint_32 width = 0, height = 0, format = 0;
-    std::vector<std::uint8_t> rgba;  // top row first, as the file has it
-};
-
-bool Decode(std::FILE* file, Decoded* out) {
-    std::vector<std::uint8_t> bytes;
+// What the encoder wrote into file, decoded.
+bool Decode(std::FILE* file, PngPicture* out) {
+    std::string bytes;
     std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    out->width = image.width;
-    out->height = image.height;
-    out->format = image.format;
-    image.format = PNG_FORMAT_RGBA;
-    out->rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
+    for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+    return DecodePng(bytes, out);
 }
 
 TEST(PngFile, KeepsOrDropsTheFourthByte) {
@@ -49,12 +39,12 @@ TEST(PngFile, KeepsOrDropsTheFourthByte) {
         ASSERT_NE(file, nullptr);
         std::string reason;
         ASSERT_TRUE(EncodePng(file, 2, 2, rgba.data(), &reason, c.alpha)) << reason;
-        Decoded decoded;
+        PngPicture decoded;
         ASSERT_TRUE(Decode(file, &decoded));
         std::fclose(file);
-        EXPECT_EQ(decoded.width, 2u);
-        EXPECT_EQ(decoded.height, 2u);
-        EXPECT_EQ(decoded.format, c.format);
+        EXPECT_EQ(decoded.width, 2);
+        EXPECT_EQ(decoded.height, 2);
+        EXPECT_EQ(decoded.format, static_cast<std::uint32_t>(c.format));
         EXPECT_EQ(decoded.rgba, c.topFirst);
     }
 }

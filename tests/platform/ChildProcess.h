@@ -5,25 +5,20 @@
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Registry.h"
+#include "tests/support/Fixtures.h"
 
-// Runs body in a forked child with a store of its own on the same file.
-// Returns 0 when body returned true, 1 when it returned false, and 100 when
-// the child died (or was still running after 30 seconds).
+// Runs body as fixtures::InChild does, in a child with a store of its own on
+// the same file: 0 when body returned true, 1 when false, -1 when the child
+// died.
 template <typename Body>
 int InChild(Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(30);
+    return fixtures::InChild([&] {
         platform::SetRegistryFile(platform::RegistryFile());
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return 100;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+        return static_cast<bool>(body());
+    });
 }
 
 // Makes this process obey file permissions even as root, by dropping the

@@ -34,7 +34,7 @@ namespace fixtures {
 int InChild(const std::function<bool()>& body) {
     const pid_t child = fork();
     if (child == 0) {
-        alarm(10);
+        alarm(30);
         _exit(body() ? 0 : 1);
     }
     int status = 0;

@@ -27,9 +27,11 @@ private:
 
 namespace fixtures {
 
-// Runs body in a forked child and returns its exit status (0 when body
-// returned true), or -1 when it died of a signal. An alarm ends a child held
-// more than 10 seconds, so that a test fails instead of hanging.
+// Runs body in a forked child, so that what it changes of the process
+// (limits, capabilities, signal handlers, a driver) stays there. Returns 0
+// when body returned true, 1 when it returned false, and -1 when the child
+// died; an alarm ends a child held more than 30 seconds, so that a test fails
+// instead of hanging.
 int InChild(const std::function<bool()>& body);
 
 // One untextured triangle: material "m", root node "root", mesh "tri" with

@@ -13,15 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "StandInPane.h"
 #include "editor/AnvaraView.h"
 #include "editor/EngineClass.h"
 #include "gl/NullDriver.h"
 #include "res/CommandIds.h"
+#include "tests/support/FakeWorkPane.h"
+#include "tests/support/Files.h"
 
 namespace {
-
-const std::string kSamples = ANVARA_SAMPLES_DIR;
 
 class ViewTest : public ::testing::Test {
 protected:
@@ -45,7 +44,7 @@ protected:
     }
 
     // The sample character, so that a redraw issues GL calls.
-    void LoadModel() { ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError(); }
+    void LoadModel() { ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError(); }
 
     // Records from now on, after the events already queued have run (a
     // redraw request queues the paint it asks for: two rounds).
@@ -78,7 +77,7 @@ protected:
         return done();
     }
 
-    StandInPane pane;
+    FakeWorkPane pane;
     std::unique_ptr<CAnvaraView> view;
     std::vector<gl::GLCall> calls;
 };
@@ -151,20 +150,20 @@ TEST_F(ViewTest, NoTimerRunsWhileStopped) {
     view->OnSpeedSlower();
     EXPECT_EQ(view->ArmedTimerInterval(), -1);
     QTest::qWait(60);
-    EXPECT_EQ(pane.loadCheckedCalls, 0);
+    EXPECT_TRUE(pane.loadCheckedCalls.empty());
 
     theEngine.m_frameInterval = 0;
     view->StartPlayTimer();
-    EXPECT_TRUE(WaitFor([&] { return pane.loadCheckedCalls >= 2; }));
+    EXPECT_TRUE(WaitFor([&] { return pane.loadCheckedCalls.size() >= 2; }));
     view->KillPlayTimer();
-    const int ticks = pane.loadCheckedCalls;
+    const size_t ticks = pane.loadCheckedCalls.size();
     QTest::qWait(60);
-    EXPECT_EQ(pane.loadCheckedCalls, ticks);
+    EXPECT_EQ(pane.loadCheckedCalls.size(), ticks);
 }
 
 TEST_F(ViewTest, EachTickAdvancesTheMotionAndRedraws) {
     LoadModel();
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/walk.key"));
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("walk.key")));
     const int keyCount = theEngine.GetFrameCount();
     ASSERT_GT(keyCount, 2);
     pane.playing = 1;
@@ -220,12 +219,13 @@ TEST_F(ViewTest, DragsRotateWithTheLeftButtonAndPanWithTheRight) {
         QPoint move;
         float angleX, angleY, x, y;
     };
+    // How far a drag turns or moves the camera is the bridge's arithmetic;
+    // the view picks the operation by the button and hands over the points,
+    // x and y apart (a slanted drag tells them apart).
     const Row rows[] = {
-        {Qt::LeftButton, {10, 0}, 0, -10, 0, 0},
-        {Qt::LeftButton, {0, 10}, -10, 0, 0, 0},
-        {Qt::RightButton, {10, 0}, 0, 0, -10, 0},
-        {Qt::RightButton, {0, 10}, 0, 0, 0, 10},
-        {Qt::MiddleButton, {10, 10}, 0, 0, 0, 0},
+        {Qt::LeftButton, {10, 4}, -4, -10, 0, 0},
+        {Qt::RightButton, {10, 4}, 0, 0, -10, 4},
+        {Qt::MiddleButton, {10, 4}, 0, 0, 0, 0},
     };
     const QPoint start(100, 100);
     for (const Row& row : rows) {
@@ -287,7 +287,9 @@ TEST_F(ViewTest, TheWheelZoomsByWholeFiftiesAndRedraws) {
         int delta;
         float z;
     };
-    const Row rows[] = {{120, 3}, {-120, 7}, {240, 1}, {49, 5}, {-49, 5}, {99, 4}, {100000, 5 - 32767 / 50}};
+    // Whole fiftieths are the bridge's own arithmetic; the view passes the
+    // wheel's turn on, cut to the 16 bits a wheel message carries.
+    const Row rows[] = {{120, 3}, {100000, 5 - 32767 / 50}, {-100000, 5 + 32768 / 50}};
     LoadModel();
     for (const Row& row : rows) {
         theEngine.ResetCamera();
@@ -312,11 +314,10 @@ TEST_F(ViewTest, ResizingSetsTheViewportAndProjectionInDevicePixels) {
     EXPECT_EQ(viewport->args[1].integer, 0);
     EXPECT_EQ(viewport->args[2].integer, std::lround(800 * ratio));
     EXPECT_EQ(viewport->args[3].integer, std::lround(400 * ratio));
+    // The projection follows the same size: twice as wide as high.
     const gl::GLCall* frustum = Last("glFrustum");
     ASSERT_NE(frustum, nullptr);
     ASSERT_EQ(frustum->args.size(), 6u);
-    // A vertical half-angle of 30 degrees, twice as wide as high.
-    EXPECT_NEAR(frustum->args[3].real, std::tan(M_PI / 6), 1e-6);
     EXPECT_NEAR(frustum->args[1].real, 2 * frustum->args[3].real, 1e-6);
 
     // A size of zero keeps the last projection.

@@ -18,6 +18,7 @@
 
 #include "ScreenGrab.h"
 #include "tests/support/DriverAllocations.h"
+#include "tests/support/Files.h"
 #include "editor/AnvaraView.h"
 #include "editor/EngineClass.h"
 #include "editor/GLChildExposeFilter.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const std::string kSamples = ANVARA_SAMPLES_DIR;
 constexpr std::uint32_t kBackground = 0x333333;  // the clear colour, 51 51 51
 
 Display* QtDisplay() {
@@ -118,7 +118,7 @@ TEST_F(ViewOnScreen, AModelLoadsIntoTheContextBeforeTheWindowShows) {
     EXPECT_TRUE(view->HasContext());
     EXPECT_TRUE(view->Create());  // once is enough
     EXPECT_EQ(gl::glXGetCurrentContext(), theEngine.m_renderContext.rc);
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     // Without a current context every texture would be named 0.
     ASSERT_NE(g_textureList->head, nullptr);
     for (CNamedObject* object = g_textureList->head; object; object = object->next)
@@ -127,7 +127,7 @@ TEST_F(ViewOnScreen, AModelLoadsIntoTheContextBeforeTheWindowShows) {
 
 TEST_F(ViewOnScreen, ShowsTheBackgroundThenTheLitFigureAndFollowsResizes) {
     ASSERT_TRUE(view->Create());
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     ShowAndWait();
 
     // Meshes start hidden: the whole view is the clear colour.
@@ -177,7 +177,7 @@ TEST_F(ViewOnScreen, ShowsTheBackgroundThenTheLitFigureAndFollowsResizes) {
 
 TEST_F(ViewOnScreen, RepaintsWhatAnotherWindowUncovers) {
     ASSERT_TRUE(view->Create());
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     ShowAndWait();
     ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return IsBackground(image.At(20, 20)); }));
 
@@ -222,7 +222,7 @@ TEST_F(ViewOnScreen, TheFirstFrameAfterAnEmptyStartFillsTheView) {
     QTest::qWait(100);  // the paints of an empty view come and go
 
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     ShowEveryMesh();
     view->update();
     ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) {
@@ -236,7 +236,7 @@ TEST_F(ViewOnScreen, TheFirstFrameAfterAnEmptyStartFillsTheView) {
 TEST_F(ViewOnScreen, ACameraKeyRedrawsAtOnce) {
     ASSERT_TRUE(view->Create());
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     ShowEveryMesh();
     ShowAndWait();
     ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
@@ -252,7 +252,7 @@ TEST_F(ViewOnScreen, ACameraKeyRedrawsAtOnce) {
 TEST_F(ViewOnScreen, AFramedFigureFillsFourFifthsOfTheViewsHeight) {
     ASSERT_TRUE(view->Create());
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     ShowEveryMesh();
     ShowAndWait();
     ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
@@ -290,7 +290,7 @@ TEST_F(ViewOnScreen, AFrameReadBackIsWhatTheViewShows) {
     std::vector<std::uint8_t> rgba;
     EXPECT_FALSE(theEngine.ReadFrame(&width, &height, &rgba)) << "no model";
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(kSamples + "/hero.mby")) << theEngine.LastLoadError();
+    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
     ShowEveryMesh();
     ShowAndWait();
     ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));

@@ -65,7 +65,7 @@ TEST_F(Document, FileOpenTitlesWithTheNameAndRecordsTheFullPath) {
     EXPECT_EQ(doc->GetTitle(), "hero.mby");
     ASSERT_EQ(m_recent.size(), 1u);
     EXPECT_EQ(m_recent[0], SamplePath("hero.mby"));
-    EXPECT_EQ(CurrentDirectory(), std::string(ANVARA_SAMPLES_DIR));
+    EXPECT_EQ(CurrentDirectory(), SamplesFolder());
     EXPECT_EQ(theEngine.m_modelLoaded, 1);
     theEngine.m_modelFolder.clear();
 }
@@ -122,12 +122,12 @@ TEST_F(Document, TheTemplatesOpenRecordsTheFileAndNamesTheWindow) {
 // A relative name is the file it names from where the program stands, also
 // once the open has made the file's folder the current directory.
 TEST_F(Document, ARelativePathIsRecordedAsTheFileItNamed) {
-    ASSERT_EQ(chdir(ANVARA_SAMPLES_DIR), 0);
+    ASSERT_EQ(chdir(SamplesFolder().c_str()), 0);
     ASSERT_EQ(chdir(".."), 0);
     ASSERT_TRUE(m_template.OpenDocumentFile("samples/hero.mby"));
     ASSERT_EQ(m_recent.size(), 1u);
     EXPECT_EQ(m_recent[0], SamplePath("hero.mby"));
-    EXPECT_EQ(CurrentDirectory(), std::string(ANVARA_SAMPLES_DIR));
+    EXPECT_EQ(CurrentDirectory(), SamplesFolder());
 }
 
 TEST(RecentFiles, KeepsFourNewestFirstAcrossARestart) {

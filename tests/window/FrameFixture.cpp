@@ -10,9 +10,8 @@
 #include "editor/ItemHitTest.h"
 #include "editor/MotionDlg.h"
 #include "editor/ScrollToolBar.h"
+#include "gl/NullDriver.h"
 #include "platform/Registry.h"
-
-std::string SamplePath(const char* name) { return std::string(ANVARA_SAMPLES_DIR) + "/" + name; }
 
 void FrameTest::SetUp() {
     platform::SetRegistryFile(m_folder.Path() + "/registry");
@@ -75,4 +74,20 @@ bool FrameTest::CommandEnabled(int id) {
 bool FrameTest::CommandChecked(int id) {
     m_frame->Commands()->UpdateAll();
     return m_frame->Commands()->Action(id)->isChecked();
+}
+
+void FrameTest::Settle() {
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+int FrameTest::FramesDrawnBy(const std::function<void()>& action) {
+    Settle();
+    std::vector<gl::GLCall> calls;
+    gl::RecordGLCalls(&calls);
+    action();
+    QTest::qWait(50);
+    gl::RecordGLCalls(nullptr);
+    int frames = 0;
+    for (const gl::GLCall& call : calls) frames += call.name == "glClear";
+    return frames;
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "editor/MainFrm.h"
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
 
 class QTreeWidget;
@@ -35,8 +37,14 @@ protected:
     bool CommandEnabled(int id);
     bool CommandChecked(int id);
 
+    // Runs what earlier steps left queued (paints, command-state updates),
+    // so that what follows is seen on its own.
+    static void Settle();
+    // Frames begun while action runs and the event loop then delivers what
+    // it queued (a posted redraw request, the paint it asks for), after
+    // what was queued before it has run.
+    int FramesDrawnBy(const std::function<void()>& action);
+
     std::unique_ptr<CMainFrame> m_frame;
     TempFolder m_folder;
 };
-
-std::string SamplePath(const char* name);

@@ -38,26 +38,6 @@ protected:
     QString State() { return m_frame->PaneText(2); }
     QString Counter() { return m_frame->PaneText(1); }
 
-    // Frames drawn while action runs and the event loop then delivers what
-    // it queued (a posted redraw request, the paint it asks for).
-    int FramesDrawnBy(const std::function<void()>& action) {
-        Settle();
-        std::vector<gl::GLCall> calls;
-        gl::RecordGLCalls(&calls);
-        action();
-        QTest::qWait(50);
-        gl::RecordGLCalls(nullptr);
-        int frames = 0;
-        for (const gl::GLCall& call : calls) frames += call.name == "glClear";
-        return frames;
-    }
-
-    // Runs what earlier steps left queued (paints, command-state updates),
-    // so that what follows is seen on its own.
-    static void Settle() {
-        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-    }
-
     void StartPlaying() {
         LoadSample();
         AddAndTickMotion("walk.key");

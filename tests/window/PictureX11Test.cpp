@@ -2,7 +2,6 @@
 // folder the desktop names, under the first free MODEL-FRAME name; the save
 // dialog's target under the rules `anvara --render --output` follows; and
 // the prompt pane saying where the picture went or why it did not.
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,36 +21,28 @@
 #include "engine/Mesh.h"
 #include "res/CommandIds.h"
 #include "tests/support/DriverAllocations.h"
+#include "tests/support/Files.h"
+#include "tests/support/Png.h"
 
 using namespace res;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The picture in a PNG file, 0xRRGGBB a pixel, rows from the top; empty when
-// the file is not a whole PNG.
+// A picture, 0xRRGGBB a pixel, rows from the top.
 struct Decoded {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
 };
 
-Decoded DecodePng(const std::string& path) {
-    const std::string bytes = Slurp(path);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
+// The picture in a PNG file; empty when the file is not a whole PNG.
+Decoded SavedPicture(const std::string& path) {
     Decoded decoded;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return decoded;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return decoded;
-    decoded.width = static_cast<int>(image.width);
-    decoded.height = static_cast<int>(image.height);
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-        decoded.pixels.push_back(std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    PngPicture png;
+    if (!ReadPng(path, &png)) return decoded;
+    decoded.width = png.width;
+    decoded.height = png.height;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) decoded.pixels.push_back(png.Rgb(x, y));
     return decoded;
 }
 
@@ -68,11 +57,6 @@ Decoded Frame() {
             frame.pixels.push_back(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
         }
     return frame;
-}
-
-mode_t TypeOf(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
 class Pictures : public FrameTest {
@@ -127,7 +111,7 @@ TEST_F(Pictures, F12SavesTheViewIntoThePicturesFolderUnderTheFirstFreeName) {
     LoadAndShowEveryMesh();
 
     Command(ID_FILE_QUICK_PICTURE);
-    const Decoded saved = DecodePng(pictures + "hero-0.png");
+    const Decoded saved = SavedPicture(pictures + "hero-0.png");
     ASSERT_FALSE(saved.pixels.empty()) << Prompt().toStdString();
     EXPECT_EQ(Prompt(), QString::fromStdString("화면을 저장했습니다: " + pictures + "hero-0.png"));
     const Decoded shown = Frame();
@@ -143,7 +127,7 @@ TEST_F(Pictures, F12SavesTheViewIntoThePicturesFolderUnderTheFirstFreeName) {
     Command(ID_FILE_QUICK_PICTURE);
     EXPECT_EQ(Prompt(), QString::fromStdString("화면을 저장했습니다: " + pictures + "hero-0-4.png"));
     EXPECT_EQ(TypeOf(pictures + "hero-0-3.png"), static_cast<mode_t>(S_IFIFO));
-    EXPECT_FALSE(DecodePng(pictures + "hero-0-4.png").pixels.empty());
+    EXPECT_FALSE(SavedPicture(pictures + "hero-0-4.png").pixels.empty());
 
     // The frame of the pose in the name.
     AddAndTickMotion("walk.key");
@@ -193,7 +177,7 @@ TEST_F(Pictures, TheSaveDialogsTargetFollowsTheOutputRules) {
         const QString expected = QString::fromUtf8(row.prompt);
         EXPECT_EQ(Prompt(), *row.chosen ? expected.arg(chosen) : expected) << row.chosen;
         if (row.picture) {
-            EXPECT_EQ(DecodePng(chosen.toStdString()).width, m_frame->GetActiveView()->width()) << row.chosen;
+            EXPECT_EQ(SavedPicture(chosen.toStdString()).width, m_frame->GetActiveView()->width()) << row.chosen;
         }
     }
     EXPECT_TRUE(suggested.endsWith("/hero-0.png") || suggested == "hero-0.png") << suggested.toStdString();

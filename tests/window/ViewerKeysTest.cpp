@@ -47,19 +47,6 @@ protected:
 
     int Playing() { return m_frame->WorkPane()->IsPlaying(); }
     CAnvaraView* View() { return m_frame->GetActiveView(); }
-
-    // Frames begun while action runs and the event loop then delivers what
-    // it queued (a posted redraw request, the paint it asks for).
-    int FramesDrawnBy(const std::function<void()>& action) {
-        std::vector<gl::GLCall> calls;
-        gl::RecordGLCalls(&calls);
-        action();
-        QTest::qWait(50);
-        gl::RecordGLCalls(nullptr);
-        int frames = 0;
-        for (const gl::GLCall& call : calls) frames += call.name == "glClear";
-        return frames;
-    }
 };
 
 TEST_F(ViewerKeys, FFramesTheModelKeepingTheAnglesAndRedrawsAtOnce) {

@@ -34,14 +34,13 @@
 #include "gl/NullDriver.h"
 #include "platform/MessageBox.h"
 #include "res/CommandIds.h"
+#include "tests/support/Swatch.h"
 
 namespace {
 
 // Children of a material row, and of its texture row.
 enum { AMBIENT, DIFFUSE, SPECULAR, SHININESS, TEXTURE };
 enum { ALPHA, CHROME, BLEND };
-
-QRgb IconPixel(const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixel(8, 8); }
 
 int Count(const std::vector<gl::GLCall>& calls, const char* name) {
     int count = 0;
@@ -152,13 +151,18 @@ protected:
     CMeaterialTreeCtrl* m_tree = nullptr;
 };
 
+// Which rows a material gets, in what order, with which images and data, is
+// the bridge's (the editor suite checks every row it adds); here the tree
+// makes real rows of them: nested where the bridge put them, with the icon,
+// image and data it gave. The first material and "boots", the untextured
+// fifth, show that for a material at the top and one further down.
 TEST_F(MaterialTree, RowsAfterALoadFollowEachMaterial) {
     LoadSample();  // six materials; "boots" has no texture
     ASSERT_EQ(m_tree->topLevelItemCount(), Materials().Count());
-    int position = 0;
-    for (CMaterial* material : Materials()) {
+    for (int position : {0, 4}) {
+        CMaterial* material = Materials().At(position);
         SCOPED_TRACE(material->name);
-        QTreeWidgetItem* top = MaterialRow(position++);
+        QTreeWidgetItem* top = MaterialRow(position);
         EXPECT_EQ(top->text(0).toStdString(), material->name);
         EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(top), IMAGE_MATERIAL);
         ASSERT_EQ(top->childCount(), 5);
@@ -172,9 +176,10 @@ TEST_F(MaterialTree, RowsAfterALoadFollowEachMaterial) {
             EXPECT_EQ(record->colour, colours[c]);
             EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(row), record->imageIndex);
             EXPECT_GE(record->imageIndex, IMAGE_FIRST_SWATCH);
-            EXPECT_EQ(IconPixel(row->icon(0)), kSampleSwatches[position - 1][c]) << colourNames[c];
+            EXPECT_EQ(IconPixel(row->icon(0)), kSampleSwatches[position][c]) << colourNames[c];
         }
         EXPECT_EQ(top->child(SHININESS)->text(0), "Shininess (16.000000)");
+        EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(top->child(SHININESS)), IMAGE_SHININESS);
         EXPECT_EQ(CMeaterialTreeCtrl::ItemData(top->child(SHININESS)), &material->shininess);
         QTreeWidgetItem* texture = top->child(TEXTURE);
         EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(texture), IMAGE_TEXTURE);

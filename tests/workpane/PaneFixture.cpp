@@ -21,8 +21,6 @@ bool CRedrawCounter::event(QEvent* event) {
     return QObject::event(event);
 }
 
-std::string SamplePath(const char* name) { return std::string(ANVARA_SAMPLES_DIR) + "/" + name; }
-
 void PaneTest::SetUp() {
     m_pane = std::make_unique<CMotionDlg>();
     m_pane->SetRedrawTarget(&m_view);

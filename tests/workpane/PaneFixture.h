@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/MotionDlg.h"
+#include "tests/support/Files.h"
 #include "tests/support/Fixtures.h"
 
 class QTreeWidget;
@@ -63,6 +64,3 @@ protected:
     int m_stops = 0;
     TempFolder m_folder;
 };
-
-// The sample files.
-std::string SamplePath(const char* name);

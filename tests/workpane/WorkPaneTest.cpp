@@ -22,10 +22,9 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Node.h"
+#include "tests/support/Swatch.h"
 
 namespace {
-
-QRgb IconPixel(const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixel(8, 8); }
 
 int ItemCount(QTreeWidget* tree) {
     int count = 0;
@@ -60,7 +59,7 @@ TEST_F(WorkPane, SampleFillsMeshRowsUntickedAndWhite) {
         EXPECT_EQ(CListCtrlEx::ItemData(row), &model.meshes[i]);
         EXPECT_EQ(IconPixel(row->icon(0)), qRgb(255, 255, 255)) << "row " << i;
         // Selected rows show the true colour too, not one tinted by the highlight.
-        EXPECT_EQ(row->icon(0).pixmap(16, 16, QIcon::Selected).toImage().pixel(8, 8), qRgb(255, 255, 255));
+        EXPECT_EQ(IconPixel(row->icon(0), QIcon::Selected), qRgb(255, 255, 255));
         EXPECT_EQ(model.meshes[i].visible, 0);
     }
     EXPECT_EQ(list->SwatchCount(), model.meshCount);
@@ -114,31 +113,6 @@ TEST_F(WorkPane, LoadsRefillTheListsAndEmptyTheKeyList) {
     EXPECT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->OwnedCount(), 9);
     EXPECT_EQ(m_pane->ImageList().size(), imagesBefore + 9);
-}
-
-TEST_F(WorkPane, MaterialRowsCarryTheirImagesAndRecords) {
-    LoadFixture(fixtures::Assorted());
-    CMeaterialTreeCtrl* tree = m_pane->GetMaterialTree();
-    QTreeWidgetItem* skin = tree->topLevelItem(0);
-    ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->text(0), "skin");
-    EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(skin), IMAGE_MATERIAL);
-    ASSERT_EQ(skin->childCount(), 5);
-    QTreeWidgetItem* ambient = skin->child(0);
-    EXPECT_EQ(ambient->text(0), "Ambient");
-    const int image = CMeaterialTreeCtrl::ItemImage(ambient);
-    EXPECT_GE(image, IMAGE_FIRST_SWATCH);
-    auto* record = static_cast<CColourRecord*>(CMeaterialTreeCtrl::ItemData(ambient));
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->imageIndex, image);
-    // Ambient 0.1, 0.2, 0.3 as swatch bytes 25, 51, 76.
-    EXPECT_EQ(IconPixel(ambient->icon(0)), qRgb(25, 51, 76));
-    EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(skin->child(3)), IMAGE_SHININESS);
-    QTreeWidgetItem* texture = skin->child(4);
-    EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(texture), IMAGE_TEXTURE);
-    ASSERT_EQ(texture->childCount(), 3);
-    EXPECT_EQ(CMeaterialTreeCtrl::ItemImage(texture->child(2)), IMAGE_SWITCH_OFF);
-    EXPECT_EQ(texture->child(2)->child(0)->text(0), "GL_ZERO");
 }
 
 TEST_F(WorkPane, ReplacedTreeSwatchShowsOnItsRows) {
