@@ -98,7 +98,7 @@ TEST_F(Document, CancellingFileOpenChangesNothing) {
     doc->chooseModelFile = [](const std::string&) { return std::string(); };
     doc->OnFileOpen();
     EXPECT_EQ(doc->GetTitle(), "hero.mby");
-    EXPECT_EQ(CurrentDirectory(), std::string(ANVARA_SAMPLES_DIR));
+    EXPECT_EQ(CurrentDirectory(), SamplesFolder());
     EXPECT_EQ(m_recent, std::vector<std::string>{SamplePath("hero.mby")});
     EXPECT_TRUE(m_refusals.empty());
     EXPECT_EQ(theEngine.m_modelLoaded, 1);
