@@ -73,9 +73,9 @@ def step(message):
     print(f"{_prefix}: {message}", flush=True)
 
 
-def wait_for(what, probe, timeout=15.0, poll=0.2):
+def wait_for(what, probe, timeout=15.0, poll=0.2, detail=None):
     """probe()'s first true answer, asked until timeout seconds have passed;
-    fails naming what when none comes."""
+    fails naming what (and detail(), what was last seen) when none comes."""
     end = time.time() + timeout
     while True:
         try:
@@ -85,7 +85,7 @@ def wait_for(what, probe, timeout=15.0, poll=0.2):
         if found:
             return found
         if time.time() >= end:
-            fail(f"timed out after {timeout:g} s waiting for {what}")
+            fail(f"timed out after {timeout:g} s waiting for {what}" + (f": {detail()}" if detail else ""))
         time.sleep(poll)
 
 
@@ -277,6 +277,22 @@ def file_dialog(app, what):
     return wait_for(what + " with its file name box focused", probe)
 
 
+def overlaps(a, b):
+    """True when the boxes (x, y, w, h) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def move_window(accessible, x, y):
+    """Moves the top-level window the accessible (a dialog) shows in to x, y
+    and waits until the accessibility tree reports it there. Without a window
+    manager nothing else moves it back."""
+    window = wait_for(f"the X window of {accessible.name!r}", lambda: run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{accessible.name}$"], capture_output=True,
+        text=True).stdout.split())[0]
+    xdotool("windowmove", window, x, y)
+    wait_for(f"{accessible.name!r} to move to {x},{y}", lambda: box(accessible)[:2] == (x, y))
+
+
 PARKED = (1279, 799)  # the screen's corner; the window lies at its top left
 _parked = False
 
@@ -310,14 +326,12 @@ def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="change
         path = shot(name)
         seen[0] = differing_pixels(earlier, path, region)
         return path if seen[0] >= least else None
-    try:
-        return wait_for(what, probe, timeout, poll=0.1)
-    finally:
-        if parked:
-            pointer_parked()
-        if seen[0] is not None and seen[0] < least:
-            step(f"  (the last picture, {name}, differed from {os.path.basename(earlier)} in {seen[0]} pixels,"
-                 f" fewer than {least}: nothing redrew the view)")
+    found = wait_for(what, probe, timeout, poll=0.1,
+                     detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
+                                    f"{seen[0]} pixels, fewer than {least}: the view was not redrawn")
+    if parked:
+        pointer_parked()
+    return found
 
 
 def wait_for_same_picture(what, earlier, region, most=0, timeout=10.0, name="same.png", parked=True):
@@ -325,11 +339,15 @@ def wait_for_same_picture(what, earlier, region, most=0, timeout=10.0, name="sam
     most pixels; returns its path (the pointer parked as for wait_for_picture)."""
     if parked:
         pointer_parked()
+    seen = [None]
 
     def probe():
         path = shot(name)
-        return path if differing_pixels(earlier, path, region) <= most else None
-    found = wait_for(what, probe, timeout, poll=0.1)
+        seen[0] = differing_pixels(earlier, path, region)
+        return path if seen[0] <= most else None
+    found = wait_for(what, probe, timeout, poll=0.1,
+                     detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
+                                    f"{seen[0]} pixels, more than {most}")
     if parked:
         pointer_parked()
     return found

@@ -19,8 +19,8 @@ import struct
 import sys
 
 from desktop import (box, checked, click, click_centre, click_leading, close, configure, context_menu, differing_pixels,
-                     fail, file_dialog, find, find_all, mean_rgb, park_pointer, run, settled_shot, shot, shot_until, start,
-                     step, wait_for, wait_for_picture, xdotool)
+                     fail, file_dialog, find, find_all, mean_rgb, move_window, overlaps, park_pointer, run, settled_shot,
+                     shot, shot_until, start, step, wait_for, wait_for_picture, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -74,6 +74,24 @@ process, app = start(PROGRAM, HERO)
 view = find(app, "filler", "3D view")
 if view is None:
     fail("no 3D view in the accessibility tree")
+# The work pane widened by its splitter, so that the blend factor menus,
+# which open at the tree's rows, lie beside the view, not over it: closing a
+# menu over the view would redraw it and hide a missing redraw.
+x, y, w, h = box(view)
+xdotool("mousemove", x - 4, y + h // 2, "mousedown", "1")
+# The splitter follows the pointer a part of the way at each move: the
+# pointer moves again until the view's edge has come along.
+nudge = [0]
+
+
+def dragged():
+    nudge[0] ^= 1
+    xdotool("mousemove", x + 120 + nudge[0], y + h // 2)
+    return box(view)[0] >= x + 100
+
+
+wait_for("the work pane to widen past the blend factor menus", dragged)
+xdotool("mouseup", "1")
 vx, vy, vw, vh = box(view)
 figure = (vx + vw // 4, vy, vw // 2, vh)
 park_pointer()
@@ -126,23 +144,35 @@ if changed < 50:
     fail("chrome mapping should change how the shirt's texture lies")
 
 step("blend the shirt one-and-one: Blend Func on, SRC GL_ONE, DST GL_ONE")
+
+
+def factor_menu(row):
+    x, y, w, h = box(row)
+    # The menu is not in the accessibility tree; it opens right of the click
+    # and is some 220 pixels wide (GL_ONE_MINUS_DST_COLOR).
+    if x + 10 + 230 > vx:
+        fail(f"the blend factor menu at {x + 10} could cover the view at {vx}: widen the work pane further")
+    context_menu(x + 10, y + h // 2, "the blend factor menu")
+
+
 click_leading(wait_for("the Blend Func row", lambda: (rows("Blend Func") or [None])[0]))
 factors = rows("GL_ZERO")
 if len(factors) != 2:
     fail(f"the shirt should show two GL_ZERO factors, not {len(factors)}")
-
-def factor_menu(row):
-    x, y, w, h = box(row)
-    context_menu(x + 10, y + h // 2, "the blend factor menu")
-
-
+# GL_ZERO, GL_ZERO draws the shirt black; each factor changed after it
+# changes the picture again.
+redrawn("Blend Func on to draw the shirt with GL_ZERO, GL_ZERO", chromed, "e06a-blend-zero-zero.png")
+zeroed = settled_shot("the shirt blended GL_ZERO, GL_ZERO", "e06a-blend-zero-zero.png", figure)
 factor_menu(factors[0])
 xdotool("key", "Down", "Down", "Return")  # GL_ZERO, GL_ONE
 wait_for("the source factor to read GL_ONE", lambda: len(rows("GL_ONE")) == 1)
+redrawn("the source factor GL_ONE to change the shirt", zeroed, "e06b-blend-one-zero.png")
+one_zero = settled_shot("the shirt blended GL_ONE, GL_ZERO", "e06b-blend-one-zero.png", figure)
 factor_menu(wait_for("the destination factor", lambda: (rows("GL_ZERO") or [None])[0]))
 xdotool("key", "Down", "Down", "Return")
 wait_for("both factor rows to read GL_ONE", lambda: len(rows("GL_ONE")) == 2)
-blended = redrawn("one-and-one blending to change the shirt", chromed, "e06-blended.png")
+redrawn("the destination factor GL_ONE to change the shirt", one_zero, "e06-blended.png")
+blended = settled_shot("the shirt blended GL_ONE, GL_ONE", "e06-blended.png", figure)
 b0, b1 = mean_rgb(chromed, figure), mean_rgb(blended, figure)
 step(f"  mean colour over the figure {b0} -> {b1}")
 if differing_pixels(chromed, blended, figure) < 50 or sum(b1) <= sum(b0):
@@ -150,7 +180,12 @@ if differing_pixels(chromed, blended, figure) < 50 or sum(b1) <= sum(b0):
 
 step("replace the shirt's texture (shared with the trousers) with Stripes.TGA")
 click_leading(rows("hero_cloth")[0], button=3)
-file_dialog(app, "the texture dialog")
+dialog = file_dialog(app, "the texture dialog")
+# Closed over the view, the dialog would redraw it: it waits below the
+# window, its top part showing, while the path is typed.
+move_window(dialog, 0, 610)
+if overlaps(box(dialog), (vx, vy, vw, vh)):
+    fail("the texture dialog should lie off the view")
 xdotool("type", "--delay", "20", STRIPES)
 xdotool("key", "Return")
 wait_for("the texture row to read Stripes", lambda: rows("Stripes"))
