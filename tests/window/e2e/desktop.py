@@ -231,12 +231,6 @@ def showing(accessible):
     return holds(accessible, pyatspi.STATE_SHOWING)
 
 
-def wait_for_state(what, accessible, state, present=True, timeout=10.0):
-    """Waits until the accessible has the state (or, present=False, lacks it);
-    what names the widget and the state waited for."""
-    wait_for(what, lambda: holds(accessible, state) == present, timeout)
-
-
 def menu_item(app, name, start=False):
     """The item called name (by its start when start is true) of a menu open
     on the screen, once it shows; items of closed menus stay in the tree."""
@@ -328,7 +322,7 @@ def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="change
         return path if seen[0] >= least else None
     found = wait_for(what, probe, timeout, poll=0.1,
                      detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
-                                    f"{seen[0]} pixels, fewer than {least}: the view was not redrawn")
+                                    f"{seen[0]} pixels, fewer than {least}: nothing was drawn there")
     if parked:
         pointer_parked()
     return found

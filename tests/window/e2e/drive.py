@@ -18,7 +18,7 @@ import sys
 
 from desktop import (box, checked, click, click_centre, click_leading, close, configure, context_menu, fail,
                      file_dialog, find, mean_rgb, park_pointer, pressed, run, settled_shot, shot, shot_until, start,
-                     step, wait_for, wait_for_picture, wait_for_same_picture, xdotool)
+                     states, step, wait_for, wait_for_picture, wait_for_same_picture, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -46,7 +46,8 @@ def boxes(cells, ticked, why):
     """Waits until every mesh row's box is ticked (or not), as the
     accessibility tree reports it."""
     wait_for(f"the boxes of {', '.join(c.name for c in cells)} to be {'ticked' if ticked else 'clear'} {why}",
-             lambda: all(checked(cell) == ticked for cell in cells))
+             lambda: all(checked(cell) == ticked for cell in cells),
+             detail=lambda: "; ".join(f"{c.name} is {', '.join(sorted(states(c)))}" for c in cells))
 
 
 configure("e2e", SHOTS)

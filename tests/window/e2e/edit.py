@@ -112,6 +112,8 @@ x, y, w, h = box(meshes[1])
 # click, its first box (black) there. Popups are not in the accessibility
 # tree: the screen shows it.
 px, py = x + 32, y + h // 2
+if px + 200 > vx:
+    fail(f"the colour popup at {px} could cover the view at {vx}: widen the work pane further")
 click(px, py)
 shot_until("a click on the clothes' swatch to open the colour popup, black box first", "e02-popup.png",
            lambda path: pixel(path, px + 9, py + 9) == (0, 0, 0))
