@@ -6,6 +6,13 @@ the X screen with ImageMagick.
 A driver calls configure() first, with the prefix of its messages and the
 folder its screenshots go to.
 
+Nothing here sleeps for a fixed time: every wait polls a condition (a widget
+in the tree, a state, a picture) until a deadline, and a wait that runs out
+fails the check naming what it waited for. Pictures that judge a redraw are
+taken with the pointer parked in the screen's corner, off the window, so that
+only the program itself can have drawn them: a move over the view draws it at
+once and would hide a missing redraw.
+
 Every program a driver runs has a time limit: run() fails the check when a
 tool hangs, and a window started with launch() or start() is killed when the
 driver ends, however it ends.
@@ -66,17 +73,20 @@ def step(message):
     print(f"{_prefix}: {message}", flush=True)
 
 
-def wait_for(what, probe, timeout=15.0):
+def wait_for(what, probe, timeout=15.0, poll=0.2, detail=None):
+    """probe()'s first true answer, asked until timeout seconds have passed;
+    fails naming what (and detail(), what was last seen) when none comes."""
     end = time.time() + timeout
-    while time.time() < end:
+    while True:
         try:
             found = probe()
         except Exception:  # the tree changes under us while the window builds
             found = None
         if found:
             return found
-        time.sleep(0.2)
-    fail("timed out waiting for " + what)
+        if time.time() >= end:
+            fail(f"timed out after {timeout:g} s waiting for {what}" + (f": {detail()}" if detail else ""))
+        time.sleep(poll)
 
 
 def application():
@@ -114,14 +124,18 @@ def box(accessible):
 
 
 def xdotool(*args):
+    global _parked
+    if any(str(a).startswith("mouse") or str(a) == "click" for a in args):
+        _parked = False
     run(["xdotool"] + list(args), check=True)
 
 
 def click(x, y, button=1):
-    xdotool("mousemove", x, y)
-    time.sleep(0.1)
-    xdotool("click", button)
-    time.sleep(0.4)
+    """Moves the pointer to x, y and clicks. The server takes the move, the
+    click and any later key or click in the order sent, so no pause is needed
+    between them; what the click opens is waited for by the caller. (No
+    --sync: it waits 15 s when the pointer is already there.)"""
+    xdotool("mousemove", x, y, "click", button)
 
 
 def click_centre(accessible, button=1):
@@ -158,8 +172,7 @@ def differing_pixels(a, b, region, region_b=None):
 
 def close(process, app):
     """File > 종료(X), as a user quits; the program must end with status 0."""
-    click_centre(find(app, "menu item", "파일(F)"))
-    click_centre(wait_for("the File menu", lambda: find(app, "menu item", "종료(X)")))
+    choose(app, "파일(F)", "종료(X)")
     try:
         code = process.wait(timeout=10)
     except subprocess.TimeoutExpired:
@@ -192,29 +205,177 @@ def title(app):
     return None
 
 
+def states(accessible):
+    """The names of the accessible's AT-SPI states, e.g. {"checked", "showing"}."""
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+def holds(accessible, state):
+    """True when the accessible is there and has the AT-SPI state (pyatspi.STATE_...)."""
+    return accessible is not None and accessible.getState().contains(state)
+
+
 def checked(accessible):
-    return accessible.getState().contains(pyatspi.STATE_CHECKED)
+    """A box ticked, a toggle or a menu toggle on."""
+    return holds(accessible, pyatspi.STATE_CHECKED)
+
+
+def pressed(accessible):
+    """A toolbar button held down: pressed while the mouse holds it, checked
+    while a toggle stays on."""
+    return holds(accessible, pyatspi.STATE_PRESSED) or holds(accessible, pyatspi.STATE_CHECKED)
+
+
+def showing(accessible):
+    """True while the widget is on the screen (an item of an open menu, a shown dialog)."""
+    return holds(accessible, pyatspi.STATE_SHOWING)
+
+
+def menu_item(app, name, start=False):
+    """The item called name (by its start when start is true) of a menu open
+    on the screen, once it shows; items of closed menus stay in the tree."""
+    def probe():
+        for item in find_all(app, ("menu item", "check menu item", "radio menu item"), None):
+            if (item.name.startswith(name) if start else item.name == name) and showing(item) and box(item)[2] > 0:
+                return item
+        return None
+    return wait_for(f"the menu item {name!r} to show", probe)
+
+
+def choose(app, menu, name, start=False):
+    """Clicks the menu bar's menu, then its item called name once it shows."""
+    click_centre(find(app, "menu item", menu))
+    click_centre(menu_item(app, name, start))
+
+
+def context_menu(x, y, what):
+    """Right-clicks at x, y and waits until the menu (named what in a failure)
+    is drawn there. Context menus are not in the accessibility tree: the
+    screen shows them, opening down and right of the click."""
+    region = (x + 2, y + 2, 60, 20)
+    before = shot("menu-before.png")
+    click(x, y, button=3)
+    wait_for_picture(what + " to open at the click", before, region, least=20, name="menu-open.png", parked=False)
+    for name in ("menu-before.png", "menu-open.png"):
+        os.remove(os.path.join(_shots, name))
+
+
+def file_dialog(app, what):
+    """Waits for the file dialog (named what in a failure) to show with the
+    keyboard in its file name box, where typed text goes."""
+    def probe():
+        for dialog in find_all(app, ("dialog", "file chooser"), None):
+            if showing(dialog) and any(holds(t, pyatspi.STATE_FOCUSED) for t in find_all(dialog, ("text",), None)):
+                return dialog
+        return None
+    return wait_for(what + " with its file name box focused", probe)
+
+
+def overlaps(a, b):
+    """True when the boxes (x, y, w, h) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def move_window(accessible, x, y):
+    """Moves the top-level window the accessible (a dialog) shows in to x, y
+    and waits until the accessibility tree reports it there. Without a window
+    manager nothing else moves it back."""
+    window = wait_for(f"the X window of {accessible.name!r}", lambda: run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{accessible.name}$"], capture_output=True,
+        text=True).stdout.split())[0]
+    xdotool("windowmove", window, x, y)
+    wait_for(f"{accessible.name!r} to move to {x},{y}", lambda: box(accessible)[:2] == (x, y))
+
+
+PARKED = (1279, 799)  # the screen's corner; the window lies at its top left
+_parked = False
 
 
 def park_pointer():
     """Moves the pointer to the screen's corner, off the window, so that it
-    neither draws over a picture nor raises a tooltip or a prompt."""
-    xdotool("mousemove", 1279, 799)
-    time.sleep(0.1)
+    neither draws the view nor raises a tooltip or a prompt."""
+    global _parked
+    run(["xdotool", "mousemove", *PARKED], check=True)
+    _parked = True
 
 
-def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="changed.png"):
+def pointer_parked():
+    """Fails unless the pointer has stayed in its corner since park_pointer():
+    a picture taken so shows only what the program drew by itself."""
+    out = run(["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True, text=True).stdout
+    where = dict(line.split("=", 1) for line in out.split())
+    if not _parked or (int(where["X"]), int(where["Y"])) != PARKED:
+        fail(f"the pointer should be parked at {PARKED} for this picture, not at {where['X']},{where['Y']}")
+
+
+def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="changed.png", parked=True):
     """Takes screenshots until one differs from earlier in region by at least
-    least pixels; returns its path."""
+    least pixels; returns its path. With parked, the pointer must stay in its
+    corner throughout, so the change is the program's own redraw."""
+    if parked:
+        pointer_parked()
+    seen = [None]
+
     def probe():
         path = shot(name)
-        return path if differing_pixels(earlier, path, region) >= least else None
-    return wait_for(what, probe, timeout)
+        seen[0] = differing_pixels(earlier, path, region)
+        return path if seen[0] >= least else None
+    found = wait_for(what, probe, timeout, poll=0.1,
+                     detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
+                                    f"{seen[0]} pixels, fewer than {least}: nothing was drawn there")
+    if parked:
+        pointer_parked()
+    return found
+
+
+def wait_for_same_picture(what, earlier, region, most=0, timeout=10.0, name="same.png", parked=True):
+    """Takes screenshots until one differs from earlier in region by at most
+    most pixels; returns its path (the pointer parked as for wait_for_picture)."""
+    if parked:
+        pointer_parked()
+    seen = [None]
+
+    def probe():
+        path = shot(name)
+        seen[0] = differing_pixels(earlier, path, region)
+        return path if seen[0] <= most else None
+    found = wait_for(what, probe, timeout, poll=0.1,
+                     detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
+                                    f"{seen[0]} pixels, more than {most}")
+    if parked:
+        pointer_parked()
+    return found
+
+
+def settled_shot(what, name, region, timeout=10.0):
+    """Takes screenshots until two in a row are equal in region (the view has
+    finished what it was drawing); the later one's path."""
+    earlier = [shot(name.replace(".png", "-0.png"))]
+
+    def probe():
+        path = shot(name)
+        if differing_pixels(earlier[0], path, region) == 0:
+            return path
+        os.replace(path, earlier[0])
+        return None
+    found = wait_for(what, probe, timeout, poll=0.1)
+    os.remove(earlier[0])
+    return found
+
+
+def mean_rgb(path, region):
+    """The mean red, green and blue (0 to 255) over region of the picture."""
+    x, y, w, h = region
+    out = run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format",
+               "%[fx:mean.r*255] %[fx:mean.g*255] %[fx:mean.b*255]", "info:"],
+              check=True, capture_output=True, text=True).stdout
+    return [float(v) for v in out.split()]
 
 
 def stays(probe, seconds):
     """True when probe stays false for the given seconds: for what must not
-    happen, such as a reload while watching is off."""
+    happen, such as a reload while watching is off. Here a fixed time is the
+    point: nothing can show that something did not happen."""
     end = time.time() + seconds
     while time.time() < end:
         if probe():
@@ -223,9 +384,9 @@ def stays(probe, seconds):
     return True
 
 
-def shot_until(what, name, holds):
-    """Takes screenshots until holds(path) is true for one; its path."""
-    return wait_for(what, lambda: (lambda path: path if holds(path) else None)(shot(name)))
+def shot_until(what, name, true_of):
+    """Takes screenshots until true_of(path) is true for one; its path."""
+    return wait_for(what, lambda: (lambda path: path if true_of(path) else None)(shot(name)), poll=0.1)
 
 
 def shows(accessible):

@@ -1,24 +1,29 @@
 """Drives the real window as a user would: clicks and keys through xdotool at
 the places the accessibility tree reports, screenshots of the X screen, and
-the texts the window shows read back from the accessibility tree.
+the texts and states the window shows read back from the accessibility tree.
 
     drive.py ANVARA_WINDOW SAMPLES_DIR SHOTS_DIR
 
 Run under an X server and a D-Bus session with the accessibility bus (see
 run.sh). Exits non-zero, saying why, at the first step that does not do what
 a user would expect; the screenshots stay in SHOTS_DIR to look at.
+
+Every picture that judges a redraw is taken with the pointer parked off the
+window: the view must redraw by itself after a tick, a key or a step, not
+when the mouse next passes over it.
 """
 import os
 import re
 import sys
-import time
 
-from desktop import (application, box, click, click_centre, click_leading, close, configure, differing_pixels, fail,
-                     find, launch, run, shot, step, wait_for, xdotool)
+from desktop import (box, checked, click, click_centre, click_leading, close, configure, context_menu, fail,
+                     file_dialog, find, mean_rgb, park_pointer, pressed, run, settled_shot, shot, shot_until, start,
+                     states, step, wait_for, wait_for_picture, wait_for_same_picture, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
 WALK = os.path.join(SAMPLES, "walk.key")
+BACKGROUND = [51.0, 51.0, 51.0]
 
 
 def region_spread(path, region):
@@ -37,24 +42,28 @@ def text_of(description):
     return pane(description).name
 
 
-def start(*arguments):
-    process = launch(PROGRAM, *arguments)
-    app = wait_for("the window", application)
-    wait_for("the status bar", lambda: find(app, "label", None, "playback state"))
-    time.sleep(1.0)
-    return process, app
+def boxes(cells, ticked, why):
+    """Waits until every mesh row's box is ticked (or not), as the
+    accessibility tree reports it."""
+    wait_for(f"the boxes of {', '.join(c.name for c in cells)} to be {'ticked' if ticked else 'clear'} {why}",
+             lambda: all(checked(cell) == ticked for cell in cells),
+             detail=lambda: "; ".join(f"{c.name} is {', '.join(sorted(states(c)))}" for c in cells))
 
 
 configure("e2e", SHOTS)
 
 step("start with the sample character on the command line")
-process, app = start(HERO)
+process, app = start(PROGRAM, HERO)
 view = find(app, "filler", "3D view")
 if view is None:
     fail("no 3D view in the accessibility tree")
-vx, vy, vw, vh = box(view)
+vx, vy, vw, vh = region = box(view)
 centre = (vx + vw // 3, vy + vh // 4, vw // 3, vh // 2)
-opened = shot("01-opened.png")
+park_pointer()
+# Before its first frame the view may show anything; the wait ends at the
+# background's grey.
+opened = shot_until("the view's first frame: the background's grey", "01-opened.png",
+                    lambda path: mean_rgb(path, centre) == BACKGROUND)
 if region_spread(opened, centre) > 0.001:
     fail("the view should be plain grey before any mesh is ticked")
 
@@ -62,65 +71,97 @@ step("tick every mesh: select all rows with Ctrl+A, then tick one box")
 meshes = [find(app, "table cell", name) for name in ("body", "clothes")]
 if None in meshes:
     fail("the mesh list does not list body and clothes")
+if any(checked(cell) for cell in meshes):
+    fail("the meshes' boxes should start clear")
 click_centre(meshes[0])
 xdotool("key", "ctrl+a")
-time.sleep(0.3)
 click_leading(meshes[0])
-xdotool("mousemove", vx + vw // 2, vy + vh // 2)  # a move over the view draws at once
-time.sleep(0.5)
-ticked = shot("02-meshes-ticked.png")
+park_pointer()
+boxes(meshes, True, "after a click on a selected row's box")
+ticked = wait_for_picture("the view to show the figure after the boxes were ticked (the pointer off the window)",
+                          opened, region, name="02-meshes-ticked.png")
+ticked = settled_shot("the figure drawn whole", "02-meshes-ticked.png", region)
 if region_spread(ticked, centre) < 0.02:
     fail("ticking the meshes should show the figure")
+
+step("Space in the mesh list clears the selected rows' boxes, and ticks them again")
+xdotool("key", "space")
+boxes(meshes, False, "after Space")
+wait_for_same_picture("the view to go back to the plain background after Space cleared the boxes", opened, region,
+                      name="02a-space-cleared.png")
+xdotool("key", "space")
+boxes(meshes, True, "after a second Space")
+wait_for_same_picture("the figure to come back after a second Space", ticked, region, name="02b-space-ticked.png")
+
+step("camera keys in the view: Left pans, Right pans back; Home zooms in, End back out")
+click(vx + vw - 20, vy + vh - 20)  # the view takes the keys; a click without a drag turns nothing
+park_pointer()
+wait_for_same_picture("the view as it was: a click without a drag moves no camera", ticked, region,
+                      name="02c-view-clicked.png")
+for there, back, what in (("Left", "Right", "pan"), ("Home", "End", "zoom")):
+    xdotool("key", there)
+    moved = wait_for_picture(f"the view to {what} after {there} (the pointer off the window)", ticked, region,
+                             least=500, name=f"02d-{there.lower()}.png")
+    xdotool("key", back)
+    wait_for_same_picture(f"the view as before after {there} then {back}", ticked, region,
+                          name=f"02e-{there.lower()}-{back.lower()}.png")
 
 step("add walk.key on the Key tab and tick it")
 click_centre(find(app, "page tab", "Key"))
 keys = wait_for("the key list to show",
                 lambda: (lambda k: k if k is not None and box(k)[2] > 0 else None)(find(app, "tree", "Key files")))
 kx, ky, kw, kh = box(keys)
-click(kx + kw // 2, ky + kh // 2, button=3)
-time.sleep(0.5)
+context_menu(kx + kw // 2, ky + kh // 2, "the key list's menu")
 xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
-time.sleep(1.5)
+file_dialog(app, "the key file dialog")
 xdotool("type", "--delay", "20", WALK)
 xdotool("key", "Return")
 row = wait_for("the walk.key row", lambda: find(app, "table cell", "walk.key"))
+if checked(row):
+    fail("a key file should join the list with its box clear")
 click_leading(row)
+wait_for("walk.key's box ticked after a click on it", lambda: checked(row))
 
-step("play: the figure moves and the counter counts")
+step("play: the Play button stays pressed, the figure moves and the counter counts")
 play = find(app, "check box", "시작")
+if pressed(play):
+    fail("the Play button should be released before playing")
 click_centre(play)
+park_pointer()
 counter, state = "frame counter", "playback state"
-time.sleep(1.0)
+wait_for("the Play button pressed while playing", lambda: pressed(play))
+wait_for("the state pane to read 동작중", lambda: text_of(state) == "동작중")
 first = shot("03-playing.png")
 first_count = text_of(counter)
-time.sleep(0.7)
-second = shot("04-playing-later.png")
+second = wait_for_picture("two moments of playback to differ where the figure is", first, region,
+                          name="04-playing-later.png")
+wait_for("the counter to move on", lambda: text_of(counter) != first_count)
 second_count = text_of(counter)
 if text_of(state) != "동작중":
     fail("the state pane should read 동작중 while playing, not " + text_of(state))
 for count in (first_count, second_count):
     if not re.fullmatch(r" \d+/31", count):
         fail(f"the counter should read ' n/31', not {count!r}")
-if differing_pixels(first, second, (vx, vy, vw, vh)) < 50:
-    fail("two moments of playback should differ where the figure is")
+if not pressed(play):
+    fail("the Play button should stay pressed while playing")
 
-step("stop and step: the picture follows")
+step("stop and step: the Play button comes up, the picture follows")
 click_centre(find(app, "push button", "정지"))
-if text_of(state) != "동작 정지":
-    fail("the state pane should read 동작 정지 after Stop")
-stopped = shot("05-stopped.png")
+park_pointer()
+wait_for("the state pane to read 동작 정지 after Stop", lambda: text_of(state) == "동작 정지")
+wait_for("the Play button released after Stop", lambda: not pressed(play))
+stopped = settled_shot("the view at rest after Stop", "05-stopped.png", region)
 click_centre(find(app, "push button", "뒤칸"))
-xdotool("mousemove", vx + vw // 2 + 5, vy + vh // 2)
-time.sleep(0.5)
-stepped = shot("06-stepped.png")
-if text_of(counter) != " 1/31":
-    fail("Next after Stop should show frame 1, not " + repr(text_of(counter)))
-if differing_pixels(stopped, stepped, (vx, vy, vw, vh)) < 50:
-    fail("a step should change the picture")
+park_pointer()
+wait_for("Next after Stop to show frame 1", lambda: text_of(counter) == " 1/31")
+stepped = wait_for_picture("a step to change the picture (the pointer off the window)", stopped, region,
+                           name="06-stepped.png")
+if pressed(play):
+    fail("a step should leave the Play button released")
 
 step("close, start again: the recent-file list holds the sample")
 close(process, app)
-process, app = start()
+process, app = start(PROGRAM)
 recent = wait_for("the recent file", lambda: find(app, "menu item", "1 " + HERO))
 shot("07-restarted.png")
 close(process, app)

@@ -18,11 +18,10 @@ import os
 import shutil
 import struct
 import sys
-import time
 from pathlib import Path
 
-from desktop import (box, checked, click, click_centre, click_leading, close, configure, differing_pixels, fail, find,
-                     find_all, park_pointer, run, shot, start, status, stays, step, title, wait_for, wait_for_picture,
+from desktop import (box, checked, choose, click, click_centre, click_leading, close, configure, differing_pixels, fail,
+                     find, park_pointer, run, shot, start, status, stays, step, title, wait_for, wait_for_picture,
                      xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -118,9 +117,11 @@ if differing_pixels(shifted, kept, region) > 20:
     fail("a broken file should leave the picture as it was")
 
 step("turn watching off (보기 > 파일 변경 감시); a rewrite then waits for F5")
-click_centre(find(app, "menu item", "보기(V)"))
-click_centre(wait_for("the watch item",
-                      lambda: (find_all(app, ("menu item", "check menu item"), "파일 변경 감시(C)") or [None])[0]))
+watch = find(app, "menu item", "파일 변경 감시(C)")
+if not checked(watch):
+    fail("the View menu's 파일 변경 감시(C) should be ticked: watching is on at first")
+choose(app, "보기(V)", "파일 변경 감시(C)")
+wait_for("the View menu's 파일 변경 감시(C) unticked after it was chosen", lambda: not checked(watch))
 A2.write_bytes(hero)
 park_pointer()
 if not stays(lambda: status(app, "prompt") == RELOADED, 2.0):

@@ -19,8 +19,9 @@ import re
 import subprocess
 import sys
 
-from desktop import (box, click, click_centre, close, configure, differing_pixels, fail, find, find_all, shot,
-                     shot_until, start, status, step, tick_every_mesh, wait_for, wait_for_picture)
+from desktop import (box, checked, click, click_centre, close, configure, fail, find, find_all,
+                     park_pointer, shot_until, start, status, step, tick_every_mesh, wait_for, wait_for_picture,
+                     wait_for_same_picture, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -34,14 +35,6 @@ GRID = "rgb(128,128,128)"
 configure("e2e-overlays", SHOTS)
 
 
-def pointer_off_the_view():
-    xdotool_move(5, 795)  # below the window: the pointer draws nothing in the view
-
-
-def xdotool_move(x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-
-
 def count(path, colour):
     """How many pixels of the view in the screenshot are exactly colour."""
     x, y, w, h = view_box
@@ -52,13 +45,17 @@ def count(path, colour):
 
 
 def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
+    xdotool("key", name)
 
 
 def same_as(earlier, name):
     """Takes screenshots until the view equals earlier's view again; its path."""
-    return shot_until(f"the view as it was ({name})", name,
-                      lambda path: differing_pixels(earlier, path, view_box) == 0)
+    return wait_for_same_picture(f"the view as it was ({name})", earlier, view_box, name=name)
+
+
+def view_item(text):
+    """The View menu's item for an overlay; its state says whether the overlay is on."""
+    return wait_for(f"the View menu's {text!r}", lambda: find(app, "menu item", text))
 
 
 step("start with the sample character and tick every mesh")
@@ -69,7 +66,7 @@ vx, vy, vw, vh = view_box
 tick_every_mesh(app)
 # The keys go to the view; a click without a drag turns nothing.
 click(vx + vw - 20, vy + vh - 20)
-pointer_off_the_view()
+park_pointer()
 plain = shot_until("the figure", "o01-plain.png", lambda path: count(path, "rgb(51,51,51)") < vw * vh - 2000)
 
 step("the statistics pane counts the triangles of both meshes, as anvara --info does")
@@ -85,19 +82,24 @@ if not re.fullmatch(r"메시 \d+ · 삼각형 \d+ · 정점 \d+ · \d+\.\d ms", 
 step(f"  {text}")
 
 rows = [
-    ("b", "the skeleton", "o02-skeleton.png", lambda path: count(path, BONE) > 300),
-    ("w", "the wireframe", "o03-wireframe.png",
+    ("b", "the skeleton", "뼈대(B)\tB", "o02-skeleton.png", lambda path: count(path, BONE) > 300),
+    ("w", "the wireframe", "와이어프레임(R)\tW", "o03-wireframe.png",
      lambda path: count(path, "rgb(51,51,51)") > count(plain, "rgb(51,51,51)") + 1000),
-    ("g", "the ground grid", "o04-grid.png", lambda path: count(path, GRID) > 300),
+    ("g", "the ground grid", "바닥 격자(G)\tG", "o04-grid.png", lambda path: count(path, GRID) > 300),
 ]
-for name, what, picture, shows in rows:
-    step(f"{name.upper()} shows {what}; {name.upper()} again takes it away")
+for name, what, item, picture, shows in rows:
+    step(f"{name.upper()} shows {what} and ticks its View menu item; {name.upper()} again takes both away")
+    if checked(view_item(item)):
+        fail(f"the View menu's {item!r} should start unticked")
     key(name)
-    on = wait_for_picture(f"{what} to show", plain, view_box, least=300, name=picture)
+    on = wait_for_picture(f"{what} to show after {name.upper()} (the pointer off the window)", plain, view_box,
+                          least=300, name=picture)
     if not shows(on):
         fail(f"{name.upper()} should show {what} (see {picture})")
+    wait_for(f"the View menu's {item!r} ticked while {what} shows", lambda: checked(view_item(item)))
     key(name)
     same_as(plain, picture.replace(".png", "-off.png"))
+    wait_for(f"the View menu's {item!r} unticked again", lambda: not checked(view_item(item)))
 
 step("B, then the Node tab's l_hand: named in the prompt pane, marked in the skeleton")
 key("b")
@@ -112,7 +114,7 @@ hand = wait_for("the l_hand row", lambda: next((r for r in find_all(tree, ("tabl
                                                 if box(r)[2] > 0), None))
 click_centre(hand)
 wait_for("the prompt to name l_hand", lambda: status(app, "prompt") == "선택한 노드: l_hand")
-pointer_off_the_view()
+park_pointer()
 marked = shot_until("the marked node", "o06-selected.png", lambda path: count(path, SELECTED) >= 49)
 step(f"  {count(marked, SELECTED)} pixels mark l_hand")
 
@@ -120,13 +122,13 @@ step("G, quit, start again: the skeleton and the grid are still on")
 click_centre(find(app, "page tab", "Mesh"))
 click(vx + vw - 20, vy + vh - 20)
 key("g")
-pointer_off_the_view()
+park_pointer()
 both = shot_until("the grid and the skeleton", "o07-both.png",
                   lambda path: count(path, GRID) > 300 and count(path, BONE) > 300)
 close(process, app)
 process, app = start(PROGRAM, HERO)
 tick_every_mesh(app)
-pointer_off_the_view()
+park_pointer()
 again = shot_until("the overlays after a restart", "o08-restarted.png",
                    lambda path: count(path, GRID) > 300 and count(path, BONE) > 300)
 close(process, app)

@@ -25,8 +25,8 @@ import shutil
 import sys
 from pathlib import Path
 
-from desktop import (box, click, click_centre, close, configure, fail, find, find_all, park_pointer, run, shot,
-                     shows, start, status, step, title, wait_for, xdotool)
+from desktop import (box, choose, click_centre, close, configure, context_menu, fail, find, find_all, park_pointer,
+                     run, shot, shows, start, status, step, title, wait_for, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 ANVARA = os.environ["E2E_ANVARA"]  # the command line, whose words for a refusal the window must use
@@ -112,9 +112,7 @@ def dialog_starts_in(opens, folder, what):
 
 def menu_command(app, menu, name):
     """Chooses the command called name (by its start) from the menu bar's menu."""
-    click_centre(find(app, "menu item", menu))
-    click_centre(wait_for(name, lambda: next((item for item in find_all(app, ("menu item",), None)
-                                             if item.name.startswith(name)), None)))
+    choose(app, menu, name, start=True)
 
 
 def recent_entries(app):
@@ -134,7 +132,7 @@ def key_add():
     click_centre(find(app, "page tab", "Key"))
     x, y, w, h = box(wait_for("the key list", lambda: (lambda k: k if shows(k) else None)(
         find(app, "tree", "Key files"))))
-    click(x + w // 2, y + h // 2, button=3)
+    context_menu(x + w // 2, y + h // 2, "the key list's menu")
     xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
 
 

@@ -15,9 +15,9 @@ import os
 import re
 import sys
 
-from desktop import (box, click, click_centre, close, configure, differing_pixels, exits, fail, figure_box, find,
-                     checked, run, status, shot, shot_until, shows, start, step, tick_every_mesh, wait_for,
-                     window_of, window_size, xdotool)
+from desktop import (box, checked, choose, click, click_centre, close, configure, context_menu, differing_pixels, exits,
+                     fail, figure_box, file_dialog, find, park_pointer, pressed, run, status, shot, shot_until, shows,
+                     start, step, tick_every_mesh, wait_for, window_of, window_size, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -34,10 +34,6 @@ if os.path.isdir(PICTURES):
         os.remove(os.path.join(PICTURES, name))
 
 
-def pointer_off_the_view():
-    xdotool("mousemove", 5, 795)  # below the window: the pointer draws nothing in the view
-
-
 def figure_height(path):
     """The figure's rows as a share of the view's height, and how far its middle
     lies from the view's middle (as a share of the height)."""
@@ -52,7 +48,7 @@ process, app = start(PROGRAM, HERO)
 view = wait_for("the 3D view", lambda: find(app, "filler", "3D view"))
 vx, vy, vw, vh = box(view)
 tick_every_mesh(app)
-pointer_off_the_view()
+park_pointer()
 before = shot_until("the figure", "v01-ticked.png", lambda path: figure_height(path)[0] > 0)
 unframed, _ = figure_height(before)
 step(f"  the figure fills {unframed:.0%} of the view's height")
@@ -71,9 +67,9 @@ step("add walk.key on the Key tab and tick it")
 click_centre(find(app, "page tab", "Key"))
 keys = wait_for("the key list", lambda: (lambda k: k if shows(k) else None)(find(app, "tree", "Key files")))
 kx, ky, kw, kh = box(keys)
-click(kx + kw // 2, ky + kh // 2, button=3)
+context_menu(kx + kw // 2, ky + kh // 2, "the key list's menu")
 xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
-wait_for("the key file dialog", lambda: find(app, "dialog", None))
+file_dialog(app, "the key file dialog")
 xdotool("type", "--delay", "20", WALK)
 xdotool("key", "Return")
 row = wait_for("the walk.key row", lambda: find(app, "table cell", "walk.key"))
@@ -83,23 +79,23 @@ click(x + 10, y + h // 2)
 step("Space in the view plays; Space again stops")
 click(vx + vw - 20, vy + vh - 20)  # the keys go to the view now, not to the key list
 play = find(app, "check box", "시작")
-if play is None or checked(play):
+if play is None or pressed(play):
     fail("the Play button should be there, released")
 xdotool("key", "space")
-wait_for("Play pressed", lambda: checked(play))
+wait_for("Play pressed", lambda: pressed(play))
 wait_for("the state pane to read 동작중", lambda: status(app, "playback state") == "동작중")
 first = status(app, "frame counter")
 wait_for("the counter to move", lambda: status(app, "frame counter") != first)
 if not re.fullmatch(r" \d+/31", status(app, "frame counter")):
     fail("the counter should read ' n/31', not " + repr(status(app, "frame counter")))
 xdotool("key", "space")
-wait_for("Play released", lambda: not checked(play))
+wait_for("Play released", lambda: not pressed(play))
 wait_for("the state pane to read 동작 정지", lambda: status(app, "playback state") == "동작 정지")
 if find(app, "table cell", "walk.key") is None:
     fail("Space in the view must leave the key list alone")
 
 step("F12 saves the view as a PNG into the pictures folder, equal to the view")
-pointer_off_the_view()
+park_pointer()
 xdotool("key", "F12")
 prompt = wait_for("the prompt to say where",
                   lambda: (lambda t: t if t.startswith("화면을 저장했습니다: ") else None)(status(app, "prompt")))
@@ -133,10 +129,15 @@ step("resize the window and hide the work pane, quit, start again: both stay")
 window = window_of(process)
 xdotool("windowsize", window, 900, 560)
 wait_for("the new size", lambda: window_size(window) == (900, 560))
-click_centre(find(app, "menu item", "보기(V)"))
-click_centre(wait_for("the View menu", lambda: find(app, "menu item", "작업창 (W)")))
+pane_item = find(app, "menu item", "작업창 (W)")
+pane_button = find(app, "check box", "작업창 (W)")
+if not checked(pane_item) or not checked(pane_button):
+    fail("the View menu's 작업창 (W) and its toolbar button should be ticked while the work pane shows")
+choose(app, "보기(V)", "작업창 (W)")
 # Without the pane the view spans the window from its left edge.
 wait_for("the work pane to hide", lambda: box(find(app, "filler", "3D view"))[0] < vx // 2)
+wait_for("the View menu's 작업창 (W) and its toolbar button unticked with the pane hidden",
+         lambda: not checked(pane_item) and not checked(pane_button))
 close(process, app)
 process, app = start(PROGRAM, HERO)
 window = window_of(process)
@@ -146,6 +147,8 @@ if window_size(window) != (900, 560):
 view = wait_for("the 3D view", lambda: find(app, "filler", "3D view"))
 if box(view)[0] >= vx // 2:
     fail("the work pane should stay hidden after a restart, the view spanning the window")
+if checked(find(app, "menu item", "작업창 (W)")):
+    fail("the View menu's 작업창 (W) should come back unticked with the pane hidden")
 
 step("Ctrl+Q ends the program with status 0")
 click_centre(view)
