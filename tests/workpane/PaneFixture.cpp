@@ -7,6 +7,7 @@
 #include "editor/EngineClass.h"
 #include "editor/EngineMessages.h"
 #include "editor/ItemHitTest.h"
+#include "tests/support/FreshEngine.h"
 
 int CRedrawCounter::Count() {
     QCoreApplication::sendPostedEvents(this);
@@ -24,6 +25,7 @@ bool CRedrawCounter::event(QEvent* event) {
 std::string SamplePath(const char* name) { return std::string(ANVARA_SAMPLES_DIR) + "/" + name; }
 
 void PaneTest::SetUp() {
+    ResetTheEngine();
     m_pane = std::make_unique<CMotionDlg>();
     m_pane->SetRedrawTarget(&m_view);
     m_pane->SetStopHandler([this] { ++m_stops; });
@@ -33,6 +35,7 @@ void PaneTest::SetUp() {
 }
 
 void PaneTest::TearDown() {
+    ResetTheEngine();  // while the pane's rows still exist
     theEngine.m_pWorkPane = nullptr;
     m_pane.reset();
 }
