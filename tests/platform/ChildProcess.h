@@ -9,20 +9,23 @@
 #include <unistd.h>
 
 #include "platform/Registry.h"
+#include "tests/support/ChildWait.h"
 
 // Runs body in a forked child with a store of its own on the same file.
 // Returns 0 when body returned true, 1 when it returned false, and 100 when
-// the child died (or was still running after 30 seconds).
+// the child died, or was still running after 30 seconds (then it is killed
+// and the test fails saying so).
 template <typename Body>
 int InChild(Body body) {
+    const double limit = 30;
     const pid_t child = fork();
     if (child == 0) {
-        alarm(30);
+        alarm(ChildAlarm(limit));
         platform::SetRegistryFile(platform::RegistryFile());
         _exit(body() ? 0 : 1);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return 100;
+    if (!WaitForChild(child, limit, "a program on the same settings", &status)) return 100;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 

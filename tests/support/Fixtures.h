@@ -28,8 +28,9 @@ private:
 namespace fixtures {
 
 // Runs body in a forked child and returns its exit status (0 when body
-// returned true), or -1 when it died of a signal. An alarm ends a child held
-// more than 10 seconds, so that a test fails instead of hanging.
+// returned true), or -1 when it died of a signal. A child still running after
+// 10 seconds is killed and the test fails (tests/support/ChildWait.h), so
+// that a hang fails instead of stalling the suite.
 int InChild(const std::function<bool()>& body);
 
 // One untextured triangle: material "m", root node "root", mesh "tri" with
