@@ -76,13 +76,18 @@ writers::TgaSpec HalfClear() {
 class EditingPicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // One context for the process: the bridge keeps it, as the view does.
+        // One context for the suite: the bridge keeps it, as the view does.
         s_surface.width = kWidth;
         s_surface.height = kHeight;
         s_dc = gl::MakeOffscreenDeviceContext(&s_surface);
         ASSERT_TRUE(theEngine.CreateContext(&s_dc));
         theEngine.Resize(kWidth, kHeight);
     }
+    // The context goes with the suite, while the surface it draws into still
+    // exists: left to theEngine's destructor at exit, it would be made
+    // current on a surface already gone (a crash, now and then), and a
+    // repeated run would make a second context over the first.
+    static void TearDownTestSuite() { theEngine.DestroyContext(); }
 
     void SetUp() override {
         m_pane = std::make_unique<CMotionDlg>();

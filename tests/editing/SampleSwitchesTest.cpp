@@ -86,6 +86,11 @@ protected:
         ASSERT_TRUE(theEngine.CreateContext(&s_dc));
         theEngine.Resize(kWidth, kHeight);
     }
+    // The context goes with the suite, while the surface it draws into still
+    // exists: left to theEngine's destructor at exit, it would be made
+    // current on a surface already gone (a crash, now and then), and a
+    // repeated run would make a second context over the first.
+    static void TearDownTestSuite() { theEngine.DestroyContext(); }
 
     void SetUp() override {
         m_pane = std::make_unique<CMotionDlg>();
