@@ -24,6 +24,8 @@ void PictureTest::MakeContext(int width, int height) {
     theEngine.Resize(width, height);
 }
 
+void PictureTest::TearDownTestSuite() { theEngine.DestroyContext(); }
+
 void PictureTest::MakePane(bool show) {
     m_pane = std::make_unique<CMotionDlg>();
     theEngine.m_pWorkPane = m_pane.get();

@@ -50,6 +50,11 @@ protected:
     // Makes the process's context, width x height, current and sized
     // through the bridge; call once, from SetUpTestSuite.
     static void MakeContext(int width, int height);
+    // The context goes with the suite, while the surface it draws into still
+    // exists: left to theEngine's destructor at exit, it would be made
+    // current on a surface already gone (a crash, now and then), and a
+    // repeated run would make a second context over the first.
+    static void TearDownTestSuite();
 
     // A work pane handed to the bridge; shown on its material tab when show
     // is set, so that its rows can be clicked.

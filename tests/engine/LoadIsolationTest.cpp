@@ -32,6 +32,7 @@
 #include "engine/Node.h"
 #include "engine/Strip.h"
 #include "gl/NullDriver.h"
+#include "tests/support/ChildWait.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RunProcess.h"
 
@@ -186,7 +187,7 @@ public:
             close(first[0]);
             close(done[0]);
             close(go[1]);
-            alarm(60);
+            alarm(ChildAlarm(kLimit));
             _exit(Run(first[1], done[1], go[0]));
         }
         close(first[1]);
@@ -206,28 +207,37 @@ public:
     }
 
     pid_t Pid() const { return m_pid; }
-    // Waits for the first load (false when the reader ended instead).
+    // Waits for the first load (false when the reader ended instead, or
+    // had not loaded within the reader's time limit).
     bool WaitFirst() {
         char byte;
-        return m_pid > 0 && read(m_first, &byte, 1) == 1;
+        return m_pid > 0 && WaitReadable(m_first, kLimit) && read(m_first, &byte, 1) == 1;
     }
-    // Whether the reader has finished its loads; waits for them when wait.
+    // Whether the reader has finished its loads; waits for them (within the
+    // reader's time limit) when wait.
     bool LoadsDone(bool wait) {
+        if (wait) return WaitReadable(m_done, kLimit);
         pollfd ready{m_done, POLLIN, 0};
-        return poll(&ready, 1, wait ? -1 : 0) > 0;
+        return poll(&ready, 1, 0) > 0;
     }
-    // Lets it check its models and returns how it ended: "exit N" or the
-    // signal that ended it.
+    // Lets it check its models and returns how it ended: "exit N", the
+    // signal that ended it, or "lost" (then the test has failed: a reader
+    // still running at its time limit is killed).
     std::string Finish() {
         (void)!send(m_go, "g", 1, MSG_NOSIGNAL);
         int status = 0;
-        if (waitpid(m_pid, &status, 0) != m_pid) return "lost";
-        m_reaped = true;
+        if (m_pid > 0) kill(m_pid, SIGCONT);  // never left stopped
+        const bool ended = WaitForChild(m_pid, kLimit, "the reader", &status);
+        m_reaped = true;  // killed and reaped when it was not in time
+        if (!ended) return "lost";
         if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
         return "exit " + std::to_string(WEXITSTATUS(status));
     }
 
 private:
+    // How long a reader may take for its loads, and for its checks.
+    static constexpr double kLimit = 60;
+
     int Run(int first, int done, int go) {
         CreateGlobalLists();
         // Every model stays loaded until the end: the global material list

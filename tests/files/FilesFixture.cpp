@@ -19,6 +19,7 @@
 #include "editor/MainFrm.h"
 #include "editor/MotionDlg.h"
 #include "platform/Registry.h"
+#include "tests/support/FreshEngine.h"
 
 writers::ModelSpec MeshesNamed(const std::vector<std::string>& names, float shift) {
     writers::ModelSpec model = fixtures::Triangle();
@@ -39,9 +40,7 @@ void FilesTest::SetUp() {
     char start[PATH_MAX];
     m_start = getcwd(start, sizeof start) ? start : "/";
     platform::SetRegistryFile(m_folder.Path() + "/registry");
-    theEngine.m_frameInterval = 100;
-    theEngine.m_currentFrame = 0;
-    theEngine.m_motionLoaded = 0;
+    ResetTheEngine();
     CAnvaraDoc* doc = m_template.Document();
     doc->onAddToRecentFiles = [this](const std::string& path) { m_recent.push_back(path); };
     // As the program shows a refused open.
@@ -56,7 +55,7 @@ void FilesTest::SetUp() {
 
 void FilesTest::TearDown() {
     // Textures go while the window (and its view) still exists.
-    if (Frame()) theEngine.ReleaseModel();
+    if (Frame()) ResetTheEngine();
     (void)!chdir(m_start.c_str());
     platform::SetRegistryFile("");
 }

@@ -19,6 +19,17 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Every tool the check runs has a time limit: one still running after a
+# minute is killed, says so on standard error, and its check fails (an empty
+# or odd answer, or a status of 137), instead of the whole test stalling.
+limit=60
+limited() {
+  timeout -s KILL "$limit" "$@"
+  local status=$?
+  [ $status -eq 137 ] && echo "$* was still running after $limit s and was killed" >&2
+  return $status
+}
+
 for tool in cmake desktop-file-validate appstreamcli man groff update-mime-database update-desktop-database; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is missing; scripts/dependencies installs it"
@@ -36,15 +47,15 @@ check_tree() {
     [ -f "$root/$file" ] || fail "$root/$file is not installed"
   done
 
-  out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1)
+  out=$(limited desktop-file-validate "$root/share/applications/$id.desktop" 2>&1)
   echo "desktop-file-validate $id.desktop: status $?, ${out:-no messages}"
   [ -z "$out" ] || fail "desktop-file-validate: $out"
 
-  out=$(appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" 2>&1)
+  out=$(limited appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" 2>&1)
   local status=$?
   echo "appstreamcli validate --no-net $id.metainfo.xml: status $status, $out"
   if [ $status -ne 0 ] || grep -q '^[EW]:' <<<"$out"; then fail "appstreamcli validate: $out"; fi
-  out=$(appstreamcli validate-tree --no-net "$root" 2>&1)
+  out=$(limited appstreamcli validate-tree --no-net "$root" 2>&1)
   status=$?
   echo "appstreamcli validate-tree --no-net: status $status, $out"
   if [ $status -ne 0 ] || grep -q '^ *[EW]:' <<<"$out"; then fail "appstreamcli validate-tree: $out"; fi
@@ -66,20 +77,20 @@ check_tree() {
   done
 
   local version
-  version=$("$root/bin/anvara" --version | cut -d' ' -f2)
+  version=$(limited "$root/bin/anvara" --version | cut -d' ' -f2)
   grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$root/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo's release is not anvara --version's $version"
 
   local page=$root/share/man/man1/anvara.1
-  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 limited man -l "$page" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man -l $page: $out"
   local heading
   for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$heading" || fail "man -l $page shows no $heading"
+    LC_ALL=C.UTF-8 MANWIDTH=80 limited man -l "$page" 2>/dev/null | grep -qx "$heading" || fail "man -l $page shows no $heading"
   done
-  echo "man -l anvara.1: $(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l) lines, ${out:-no messages}"
+  echo "man -l anvara.1: $(LC_ALL=C.UTF-8 MANWIDTH=80 limited man -l "$page" 2>/dev/null | wc -l) lines, ${out:-no messages}"
 
-  out=$(bash --norc --noprofile -c 'source "$1" && complete -p anvara' _ "$root/share/bash-completion/completions/anvara" 2>&1)
+  out=$(limited bash --norc --noprofile -c 'source "$1" && complete -p anvara' _ "$root/share/bash-completion/completions/anvara" 2>&1)
   echo "bash completion: $out"
   [ "$out" = "complete -F _anvara anvara" ] || fail "sourcing the completion gives: $out"
 
@@ -136,7 +147,7 @@ check_thumbnailer() {
           *) command+=("$word") ;;
         esac
       done
-      err=$(cd "$out" && env -u DISPLAY -u WAYLAND_DISPLAY PATH="$path" timeout -s KILL 60 "${command[@]}" 2>&1 >/dev/null)
+      err=$(cd "$out" && env -u DISPLAY -u WAYLAND_DISPLAY PATH="$path" timeout -s KILL "$limit" "${command[@]}" 2>&1 >/dev/null)
       status=$?
       if [ $model = hero ]; then
         echo "thumbnailer $size $model.mby: status $status, $(png_size "$picture" || echo 'no picture')${err:+, $err}"
@@ -171,7 +182,7 @@ mkdir -p "$work"
 
 echo "== installed for use: cmake --install --prefix $work/prefix"
 prefix=$work/prefix
-if ! env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if ! limited env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
   fail "cmake --install --prefix $prefix failed"
 fi
@@ -180,7 +191,7 @@ check_databases "$prefix"
 
 # An empty DESTDIR (`make install DESTDIR=`) is no staging either.
 echo "== installed for use with an empty DESTDIR"
-if ! DESTDIR= cmake --install "$build" --prefix "$work/prefix-empty-destdir" >"$work/install-empty-destdir.log" 2>&1; then
+if ! DESTDIR= limited cmake --install "$build" --prefix "$work/prefix-empty-destdir" >"$work/install-empty-destdir.log" 2>&1; then
   cat "$work/install-empty-destdir.log"
   fail "DESTDIR= cmake --install failed"
 fi
@@ -188,7 +199,7 @@ check_databases "$work/prefix-empty-destdir"
 
 echo "== staged for a package: DESTDIR=$work/stage cmake --install --prefix /usr"
 stage=$work/stage
-if ! DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/stage.log" 2>&1; then
+if ! DESTDIR=$stage limited cmake --install "$build" --prefix /usr >"$work/stage.log" 2>&1; then
   cat "$work/stage.log"
   fail "DESTDIR=$stage cmake --install failed"
 fi

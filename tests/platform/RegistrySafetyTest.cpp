@@ -71,10 +71,10 @@ TEST(RegistrySafety, AProgramKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
         // then lands at a random point of the saves that follow.
         int saved[2];
         ASSERT_EQ(0, pipe(saved));
+        const double firstSaveLimit = 30;
         const pid_t child = fork();
         if (child == 0) {
-            // A child that hangs before its first save ends, and the round fails.
-            alarm(30);
+            alarm(ChildAlarm(firstSaveLimit));
             close(saved[0]);
             SetRegistryFile("");
             HKEY key = nullptr;
@@ -84,14 +84,15 @@ TEST(RegistrySafety, AProgramKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
             for (;;) SaveGeneration(key, ++generation);
         }
         close(saved[1]);
+        // A child that hangs before its first save fails the round.
         char byte;
-        const bool firstSaveDone = read(saved[0], &byte, 1) == 1;
+        const bool firstSaveDone = WaitReadable(saved[0], firstSaveLimit) && read(saved[0], &byte, 1) == 1;
         close(saved[0]);
         usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
         kill(child, SIGKILL);
         int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(firstSaveDone) << "round " << round << ": the first save failed";
+        ASSERT_TRUE(WaitForChild(child, 10, "a killed saving program", &status)) << "round " << round;
+        ASSERT_TRUE(firstSaveDone) << "round " << round << ": the first save failed or never came";
         const long now = GenerationOnDisk(config.File());
         ASSERT_NE(-2, now) << "round " << round << ": the file is not whole";
         ASSERT_GT(now, last) << "round " << round << ": the round's first save is missing";
@@ -107,11 +108,12 @@ TEST(RegistrySafety, TwoProgramsSavingAtOnceKeepEachOthersValues) {
     // Both programs wait at the gate, so that their saves overlap.
     int gate[2];
     ASSERT_EQ(0, pipe(gate));
+    const double limit = 60;
     pid_t children[2];
     for (int program = 0; program < 2; ++program) {
         children[program] = fork();
         if (children[program] == 0) {
-            alarm(60);  // a hang ends the child, and the test fails
+            alarm(ChildAlarm(limit));
             close(gate[1]);
             char go;
             if (read(gate[0], &go, 1) != 0) _exit(4);
@@ -135,7 +137,7 @@ TEST(RegistrySafety, TwoProgramsSavingAtOnceKeepEachOthersValues) {
     close(gate[1]);  // opens the gate
     for (pid_t child : children) {
         int status = 0;
-        waitpid(child, &status, 0);
+        ASSERT_TRUE(WaitForChild(child, limit, "a saving program", &status));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(0, WEXITSTATUS(status));
     }

@@ -185,11 +185,12 @@ bool IsWhole(const std::vector<std::string>& textures, const std::string& model)
 Outcome TwoWriters() {
     int gate[2];
     if (pipe(gate) != 0) return {false, "", "no pipe"};
+    const double limit = 60;
     pid_t children[2];
     for (int writer = 0; writer < 2; ++writer) {
         children[writer] = fork();
         if (children[writer] != 0) continue;
-        alarm(60);
+        alarm(ChildAlarm(limit));
         close(gate[1]);
         char go;
         if (read(gate[0], &go, 1) != 0) _exit(4);
@@ -211,7 +212,11 @@ Outcome TwoWriters() {
     outcome.saved = true;
     for (pid_t child : children) {
         int status = 0;
-        waitpid(child, &status, 0);
+        if (!WaitForChild(child, limit, "a settings writer", &status)) {
+            outcome.saved = false;
+            outcome.reason += "a writer hung or could not be waited for; ";
+            continue;
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             outcome.saved = false;
             outcome.reason += "a writer ended with " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +

@@ -10,6 +10,7 @@
 #include "engine/GlobalLists.h"
 #include "engine/Model.h"
 #include "engine/Texture.h"
+#include "tests/support/ChildWait.h"
 
 TempFolder::TempFolder() {
     char pattern[] = "/tmp/anvara-test-XXXXXX";
@@ -32,13 +33,14 @@ std::string TempFolder::Write(const std::string& name, const std::vector<std::ui
 namespace fixtures {
 
 int InChild(const std::function<bool()>& body) {
+    const double limit = 30;
     const pid_t child = fork();
     if (child == 0) {
-        alarm(30);
+        alarm(ChildAlarm(limit));
         _exit(body() ? 0 : 1);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    if (!WaitForChild(child, limit, "a forked test child", &status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -28,10 +28,11 @@ private:
 namespace fixtures {
 
 // Runs body in a forked child, so that what it changes of the process
-// (limits, capabilities, signal handlers, a driver) stays there. Returns 0
-// when body returned true, 1 when it returned false, and -1 when the child
-// died; an alarm ends a child held more than 30 seconds, so that a test fails
-// instead of hanging.
+// (limits, capabilities, signal handlers, a driver, a settings store) stays
+// there. Returns 0 when body returned true, 1 when it returned false, and -1
+// when the child died. A child still running after 30 seconds is killed and
+// the test fails naming it (tests/support/ChildWait.h), so that a hang fails
+// instead of stalling the suite.
 int InChild(const std::function<bool()>& body);
 
 // One untextured triangle: material "m", root node "root", mesh "tri" with

@@ -19,6 +19,7 @@
 #include "res/CommandIds.h"
 #include "tests/support/FakeWorkPane.h"
 #include "tests/support/Files.h"
+#include "tests/support/FreshEngine.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(gl::LoadNullGLDriver()); }
 
     void SetUp() override {
+        ResetTheEngine();
         theEngine.m_pWorkPane = &pane;
-        theEngine.m_frameInterval = 100;
-        theEngine.m_currentFrame = 0;
-        theEngine.ResetCamera();
         view = std::make_unique<CAnvaraView>();
         view->resize(320, 240);
         view->show();
@@ -39,6 +38,7 @@ protected:
 
     void TearDown() override {
         gl::RecordGLCalls(nullptr);
+        ResetTheEngine();
         view.reset();
         theEngine.m_pWorkPane = nullptr;
     }
@@ -270,12 +270,17 @@ TEST_F(ViewTest, BothButtonsRotateAndPanAndEitherReleaseLetsGo) {
 
 TEST_F(ViewTest, EveryMouseMoveRedrawsAtOnce) {
     LoadModel();
+    // Qt drops a move to where the cursor already is, and an earlier test
+    // (or the previous round of a repeated run) may have left it anywhere,
+    // here too: put it at a known point first, so that the move below
+    // really goes somewhere.
+    QTest::mouseMove(view.get(), QPoint(30, 40));
     StartRecording();
     // No button: the camera stays, the picture is drawn before any event
     // loop runs.
-    QTest::mouseMove(view.get(), QPoint(30, 40));
+    QTest::mouseMove(view.get(), QPoint(31, 42));
     EXPECT_EQ(Frames(), 1);
-    EXPECT_EQ(view->m_lastPoint, QPoint(30, 40));
+    EXPECT_EQ(view->m_lastPoint, QPoint(31, 42));
     EXPECT_EQ(theEngine.m_camera.angleX, 0.0f);
     EXPECT_EQ(theEngine.m_camera.angleY, 0.0f);
     EXPECT_EQ(theEngine.m_camera.x, 0.0f);

@@ -15,6 +15,7 @@
 #include "editor/RecentFileList.h"
 #include "engine/Mesh.h"
 #include "platform/Registry.h"
+#include "tests/support/FreshEngine.h"
 
 namespace {
 
@@ -28,12 +29,14 @@ protected:
     void SetUp() override {
         m_start = CurrentDirectory();
         platform::SetRegistryFile(m_folder.Path() + "/registry");
+        ResetTheEngine();
         CAnvaraDoc* doc = m_template.Document();
         doc->onAddToRecentFiles = [this](const std::string& path) { m_recent.push_back(path); };
         doc->onRefused = [this](const std::string&, const std::string& reason) { m_refusals.push_back(reason); };
     }
     void TearDown() override {
-        theEngine.ReleaseModel();  // the next test starts with no model
+        // The model goes while the template's window and its rows exist.
+        ResetTheEngine();
         (void)!chdir(m_start.c_str());
         platform::SetRegistryFile("");
     }

@@ -12,21 +12,20 @@
 #include "editor/ScrollToolBar.h"
 #include "gl/NullDriver.h"
 #include "platform/Registry.h"
+#include "tests/support/FreshEngine.h"
 
 void FrameTest::SetUp() {
     platform::SetRegistryFile(m_folder.Path() + "/registry");
-    theEngine.m_frameInterval = 100;
-    theEngine.m_currentFrame = 0;
-    theEngine.m_motionLoaded = 0;
-    theEngine.m_overlays = CViewOverlays();
+    ResetTheEngine();
     m_frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(m_frame->OnCreate());
     m_frame->show();
 }
 
 void FrameTest::TearDown() {
+    // The model goes while its rows (and the view's context) still exist.
+    ResetTheEngine();
     m_frame.reset();
-    theEngine.m_overlays = CViewOverlays();
     platform::SetRegistryFile("");
 }
 

@@ -66,6 +66,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         ASSERT_TRUE(m_frame->GetActiveView()->HasContext());
         m_savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        m_hadConfigHome = std::getenv("XDG_CONFIG_HOME") != nullptr;
+        if (m_hadConfigHome) m_savedConfigHome = std::getenv("XDG_CONFIG_HOME");
         setenv("HOME", m_folder.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_folder.Path() + "/config").c_str(), 1);
     }
@@ -74,7 +76,10 @@ protected:
         theEngine.ReleaseModel();
         FrameTest::TearDown();
         setenv("HOME", m_savedHome.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        if (m_hadConfigHome)
+            setenv("XDG_CONFIG_HOME", m_savedConfigHome.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     void LoadAndShowEveryMesh() {
@@ -87,6 +92,8 @@ protected:
     QString Prompt() { return m_frame->PaneText(0); }
 
     std::string m_savedHome;
+    bool m_hadConfigHome = false;
+    std::string m_savedConfigHome;
 };
 
 TEST_F(Pictures, OfferedOnlyWhileAModelIsLoaded) {

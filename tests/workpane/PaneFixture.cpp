@@ -7,6 +7,7 @@
 #include "editor/EngineClass.h"
 #include "editor/EngineMessages.h"
 #include "editor/ItemHitTest.h"
+#include "tests/support/FreshEngine.h"
 
 int CRedrawCounter::Count() {
     QCoreApplication::sendPostedEvents(this);
@@ -22,6 +23,7 @@ bool CRedrawCounter::event(QEvent* event) {
 }
 
 void PaneTest::SetUp() {
+    ResetTheEngine();
     m_pane = std::make_unique<CMotionDlg>();
     m_pane->SetRedrawTarget(&m_view);
     m_pane->SetStopHandler([this] { ++m_stops; });
@@ -31,6 +33,7 @@ void PaneTest::SetUp() {
 }
 
 void PaneTest::TearDown() {
+    ResetTheEngine();  // while the pane's rows still exist
     theEngine.m_pWorkPane = nullptr;
     m_pane.reset();
 }
