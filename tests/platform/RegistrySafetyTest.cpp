@@ -18,6 +18,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryDisk.h"
 #include "tests/platform/ChildProcess.h"
+#include "tests/support/ChildWait.h"
 #include "tests/platform/TempConfig.h"
 
 using namespace platform;

@@ -26,6 +26,7 @@
 #include "platform/RegistryDisk.h"
 #include "settings/FolderSettings.h"
 #include "tests/platform/ChildProcess.h"
+#include "tests/support/ChildWait.h"
 #include "tests/platform/TempConfig.h"
 
 using namespace platform;
