@@ -308,10 +308,11 @@ def pointer_parked():
         fail(f"the pointer should be parked at {PARKED} for this picture, not at {where['X']},{where['Y']}")
 
 
-def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="changed.png", parked=True):
-    """Takes screenshots until one differs from earlier in region by at least
-    least pixels; returns its path. With parked, the pointer must stay in its
-    corner throughout, so the change is the program's own redraw."""
+def _wait_for_difference(what, earlier, region, accept, detail, timeout, name, parked):
+    """Takes screenshots until the count of pixels in region that differ from
+    earlier is accepted; returns that picture's path. With parked, the
+    pointer must stay in its corner throughout, so a change is the program's
+    own redraw."""
     if parked:
         pointer_parked()
     seen = [None]
@@ -319,32 +320,27 @@ def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="change
     def probe():
         path = shot(name)
         seen[0] = differing_pixels(earlier, path, region)
-        return path if seen[0] >= least else None
+        return path if accept(seen[0]) else None
     found = wait_for(what, probe, timeout, poll=0.1,
                      detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
-                                    f"{seen[0]} pixels, fewer than {least}: nothing was drawn there")
+                                    f"{seen[0]} pixels, {detail}")
     if parked:
         pointer_parked()
     return found
+
+
+def wait_for_picture(what, earlier, region, least=50, timeout=10.0, name="changed.png", parked=True):
+    """Waits for a picture that differs from earlier in region by at least
+    least pixels; returns its path."""
+    return _wait_for_difference(what, earlier, region, lambda n: n >= least,
+                                f"fewer than {least}: nothing was drawn there", timeout, name, parked)
 
 
 def wait_for_same_picture(what, earlier, region, most=0, timeout=10.0, name="same.png", parked=True):
-    """Takes screenshots until one differs from earlier in region by at most
-    most pixels; returns its path (the pointer parked as for wait_for_picture)."""
-    if parked:
-        pointer_parked()
-    seen = [None]
-
-    def probe():
-        path = shot(name)
-        seen[0] = differing_pixels(earlier, path, region)
-        return path if seen[0] <= most else None
-    found = wait_for(what, probe, timeout, poll=0.1,
-                     detail=lambda: f"the last picture, {name}, differs from {os.path.basename(earlier)} in "
-                                    f"{seen[0]} pixels, more than {most}")
-    if parked:
-        pointer_parked()
-    return found
+    """Waits for a picture that differs from earlier in region by at most
+    most pixels; returns its path."""
+    return _wait_for_difference(what, earlier, region, lambda n: n <= most, f"more than {most}",
+                                timeout, name, parked)
 
 
 def settled_shot(what, name, region, timeout=10.0):
