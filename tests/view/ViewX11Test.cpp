@@ -88,6 +88,15 @@ protected:
         for (int i = 0; i < theEngine.m_model.meshCount; ++i) theEngine.SetMeshVisible(&theEngine.m_model.meshes[i], 1);
     }
 
+    // Loads the sample with every mesh shown, shows the window and waits
+    // until the figure is on the screen. The caller holds DriverAllocations.
+    void ShowTheSample() {
+        ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
+        ShowEveryMesh();
+        ShowAndWait();
+        ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+    }
+
     // Pixels of the middle third that are neither the background nor black.
     static int FigurePixels(const ScreenImage& image) {
         int count = 0;
@@ -236,10 +245,7 @@ TEST_F(ViewOnScreen, TheFirstFrameAfterAnEmptyStartFillsTheView) {
 TEST_F(ViewOnScreen, ACameraKeyRedrawsAtOnce) {
     ASSERT_TRUE(view->Create());
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
-    ShowEveryMesh();
-    ShowAndWait();
-    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+    ASSERT_NO_FATAL_FAILURE(ShowTheSample());
     const int before = FigureBounds(shot).height();
 
     QTest::keyClick(view, Qt::Key_Home);  // two units closer
@@ -252,10 +258,7 @@ TEST_F(ViewOnScreen, ACameraKeyRedrawsAtOnce) {
 TEST_F(ViewOnScreen, AFramedFigureFillsFourFifthsOfTheViewsHeight) {
     ASSERT_TRUE(view->Create());
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
-    ShowEveryMesh();
-    ShowAndWait();
-    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+    ASSERT_NO_FATAL_FAILURE(ShowTheSample());
     const int unframed = FigureBounds(shot).height();
 
     const struct {
@@ -290,10 +293,7 @@ TEST_F(ViewOnScreen, AFrameReadBackIsWhatTheViewShows) {
     std::vector<std::uint8_t> rgba;
     EXPECT_FALSE(theEngine.ReadFrame(&width, &height, &rgba)) << "no model";
     DriverAllocations unwatched;
-    ASSERT_TRUE(theEngine.LoadFile(SamplePath("hero.mby"))) << theEngine.LastLoadError();
-    ShowEveryMesh();
-    ShowAndWait();
-    ASSERT_TRUE(WaitForScreen([](const ScreenImage& image) { return FigurePixels(image) > 50; }));
+    ASSERT_NO_FATAL_FAILURE(ShowTheSample());
 
     ASSERT_TRUE(theEngine.ReadFrame(&width, &height, &rgba));
     ASSERT_EQ(width, view->width());

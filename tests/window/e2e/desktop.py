@@ -260,6 +260,25 @@ def context_menu(x, y, what):
         os.remove(os.path.join(_shots, name))
 
 
+def choose_key_add(app):
+    """Shows the Key tab and chooses "Key Add" from the key list's menu."""
+    click_centre(find(app, "page tab", "Key"))
+    x, y, w, h = box(wait_for("the key list", lambda: (lambda k: k if shows(k) else None)(
+        find(app, "tree", "Key files"))))
+    context_menu(x + w // 2, y + h // 2, "the key list's menu")
+    xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
+
+
+def add_key_file(app, path):
+    """Adds path to the key list through Key Add's file dialog; returns its row."""
+    choose_key_add(app)
+    file_dialog(app, "the key file dialog")
+    xdotool("type", "--delay", "20", path)
+    xdotool("key", "Return")
+    name = os.path.basename(path)
+    return wait_for(f"the {name} row", lambda: find(app, "table cell", name))
+
+
 def file_dialog(app, what):
     """Waits for the file dialog (named what in a failure) to show with the
     keyboard in its file name box, where typed text goes."""

@@ -16,9 +16,9 @@ import os
 import re
 import sys
 
-from desktop import (box, checked, click, click_centre, click_leading, close, configure, context_menu, fail,
-                     file_dialog, find, mean_rgb, park_pointer, pressed, run, settled_shot, shot, shot_until, start,
-                     states, step, wait_for, wait_for_picture, wait_for_same_picture, xdotool)
+from desktop import (add_key_file, box, checked, click, click_centre, click_leading, close, configure, fail, find,
+                     mean_rgb, park_pointer, pressed, run, settled_shot, shot, shot_until, start, states, step,
+                     wait_for, wait_for_picture, wait_for_same_picture, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -107,16 +107,7 @@ for there, back, what in (("Left", "Right", "pan"), ("Home", "End", "zoom")):
                           name=f"02e-{there.lower()}-{back.lower()}.png")
 
 step("add walk.key on the Key tab and tick it")
-click_centre(find(app, "page tab", "Key"))
-keys = wait_for("the key list to show",
-                lambda: (lambda k: k if k is not None and box(k)[2] > 0 else None)(find(app, "tree", "Key files")))
-kx, ky, kw, kh = box(keys)
-context_menu(kx + kw // 2, ky + kh // 2, "the key list's menu")
-xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
-file_dialog(app, "the key file dialog")
-xdotool("type", "--delay", "20", WALK)
-xdotool("key", "Return")
-row = wait_for("the walk.key row", lambda: find(app, "table cell", "walk.key"))
+row = add_key_file(app, WALK)
 if checked(row):
     fail("a key file should join the list with its box clear")
 click_leading(row)

@@ -25,8 +25,8 @@ import shutil
 import sys
 from pathlib import Path
 
-from desktop import (box, choose, click_centre, close, configure, context_menu, fail, find, find_all, park_pointer,
-                     run, shot, shows, start, status, step, title, wait_for, xdotool)
+from desktop import (box, choose, choose_key_add, close, configure, fail, find, find_all, park_pointer, run, shot,
+                     start, status, step, title, wait_for, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 ANVARA = os.environ["E2E_ANVARA"]  # the command line, whose words for a refusal the window must use
@@ -128,15 +128,7 @@ process, app = start(PROGRAM, cwd=str(elsewhere))
 dialog_starts_in(lambda: menu_command(app, "파일(F)", "열기(O)"), models, "File > Open")
 
 
-def key_add():
-    click_centre(find(app, "page tab", "Key"))
-    x, y, w, h = box(wait_for("the key list", lambda: (lambda k: k if shows(k) else None)(
-        find(app, "tree", "Key files"))))
-    context_menu(x + w // 2, y + h // 2, "the key list's menu")
-    xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
-
-
-dialog_starts_in(key_add, motions, "Key Add")
+dialog_starts_in(lambda: choose_key_add(app), motions, "Key Add")
 close(process, app)
 
 step("a FILE on the command line that cannot be opened: status 1 and its reason on standard error")

@@ -15,9 +15,9 @@ import os
 import re
 import sys
 
-from desktop import (box, checked, choose, click, click_centre, close, configure, context_menu, differing_pixels, exits,
-                     fail, figure_box, file_dialog, find, park_pointer, pressed, run, status, shot, shot_until, shows,
-                     start, step, tick_every_mesh, wait_for, window_of, window_size, xdotool)
+from desktop import (add_key_file, box, checked, choose, click, click_centre, close, configure, differing_pixels, exits,
+                     fail, figure_box, find, park_pointer, pressed, run, shot, shot_until, start, status, step,
+                     tick_every_mesh, wait_for, window_of, window_size, xdotool)
 
 PROGRAM, SAMPLES, SHOTS = (os.path.abspath(a) for a in sys.argv[1:4])
 HERO = os.path.join(SAMPLES, "hero.mby")
@@ -64,15 +64,7 @@ if off_centre > 0.03:
     fail(f"the framed figure should stand in the middle, not {off_centre:.1%} off")
 
 step("add walk.key on the Key tab and tick it")
-click_centre(find(app, "page tab", "Key"))
-keys = wait_for("the key list", lambda: (lambda k: k if shows(k) else None)(find(app, "tree", "Key files")))
-kx, ky, kw, kh = box(keys)
-context_menu(kx + kw // 2, ky + kh // 2, "the key list's menu")
-xdotool("key", "Down", "Return")  # the menu's first entry, "Key Add"
-file_dialog(app, "the key file dialog")
-xdotool("type", "--delay", "20", WALK)
-xdotool("key", "Return")
-row = wait_for("the walk.key row", lambda: find(app, "table cell", "walk.key"))
+row = add_key_file(app, WALK)
 x, y, w, h = box(row)
 click(x + 10, y + h // 2)
 
