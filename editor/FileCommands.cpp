@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMetaObject>
 #include <QTreeWidget>
 
@@ -15,6 +14,7 @@
 #include "FileDrop.h"
 #include "FileWatcher.h"
 #include "FolderModels.h"
+#include "KeyKeeper.h"
 #include "MainFrm.h"
 #include "MeaterialTreeCtrl.h"
 #include "MotionDlg.h"
@@ -76,9 +76,10 @@ CFileCommands::CFileCommands(CMainFrame* frame, CSingleDocTemplate* docTemplate,
 
     // Page Up and Page Down scroll a list that has the focus; elsewhere in
     // the window they step through the folder's models.
+    auto* keeper = new CKeyKeeper({Qt::Key_PageDown, Qt::Key_PageUp}, this);
     for (QWidget* list : std::initializer_list<QWidget*>{pane->GetMeshList(), pane->GetKeyList(), pane->GetNodeTree(),
                                                          pane->GetMaterialTree()})
-        list->installEventFilter(this);
+        keeper->Watch(list);
 
     Retarget();
 }
@@ -171,17 +172,6 @@ void CFileCommands::TakeUpPutOff() {
 }
 
 bool CFileCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_blocker && event->type() == QEvent::Hide) {
-        TakeUpPutOff();
-        return false;
-    }
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp) && key->modifiers() == Qt::NoModifier) {
-            // Taken by the list, so the window's shortcut leaves it alone.
-            key->accept();
-            return true;
-        }
-    }
+    if (watched == m_blocker && event->type() == QEvent::Hide) TakeUpPutOff();
     return QObject::eventFilter(watched, event);
 }
