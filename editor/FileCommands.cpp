@@ -28,8 +28,6 @@ using namespace res;
 
 namespace {
 
-QString LoadedModel() { return theEngine.m_model.name ? QFile::decodeName(theEngine.m_model.name) : QString(); }
-
 QString Absolute(const QString& path) { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
 
 }  // namespace
@@ -48,7 +46,7 @@ CFileCommands::CFileCommands(CMainFrame* frame, CSingleDocTemplate* docTemplate,
     CFileDrop::Handlers drop;
     drop.openModel = [this](const QString& path) {
         if (m_docTemplate->OpenDocumentFile(QFile::encodeName(path).toStdString())) return QString();
-        return QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(theEngine.LastLoadError());
+        return CFileReloader::Refusal(path);
     };
     drop.addMotions = [this](const QStringList& paths) { m_frame->WorkPane()->AddKeyFiles(paths); };
     drop.prompt = [this](const QString& text) { Prompt(text); };
@@ -89,7 +87,7 @@ void CFileCommands::Prompt(const QString& text) { m_frame->SetPrompt(text); }
 void CFileCommands::Reload() { m_reloader.Reload(); }
 
 void CFileCommands::OpenBeside(int step) {
-    const QString current = LoadedModel();
+    const QString current = CFileReloader::LoadedModel();
     if (!theEngine.m_modelLoaded || current.isEmpty()) return;
     const QStringList candidates = ModelsBeside(current, step);
     if (candidates.isEmpty()) {
@@ -105,8 +103,7 @@ void CFileCommands::OpenBeside(int step) {
             if (!refusals.isEmpty()) Prompt(QString::fromUtf8(kModelsSkipped).arg(refusals.join(QStringLiteral("; "))));
             return;
         }
-        refusals.append(QFileInfo(path).fileName() + QStringLiteral(": ") +
-                        QString::fromStdString(theEngine.LastLoadError()));
+        refusals.append(CFileReloader::Refusal(path));
     }
     Prompt(refusals.join(QStringLiteral("; ")));
 }
@@ -127,7 +124,7 @@ void CFileCommands::Retarget() {
     m_retargetPending = false;
     QStringList files;
     if (theEngine.m_modelLoaded) {
-        files.append(Absolute(LoadedModel()));
+        files.append(Absolute(CFileReloader::LoadedModel()));
         const QTreeWidget* keys = m_frame->WorkPane()->GetKeyList();
         for (int row = 0; row < keys->topLevelItemCount(); ++row) files.append(Absolute(keys->topLevelItem(row)->text(1)));
     }
@@ -144,7 +141,7 @@ void CFileCommands::OnFilesSettled(const QStringList& changed) {
         return;
     }
     if (!theEngine.m_modelLoaded) return;
-    if (changed.contains(Absolute(LoadedModel()))) {
+    if (changed.contains(Absolute(CFileReloader::LoadedModel()))) {
         // The ticked motion is read again with the model.
         m_reloader.Reload();
         return;
