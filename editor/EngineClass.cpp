@@ -9,6 +9,7 @@
 #include <new>
 
 #include "EngineMessages.h"
+#include "FileKinds.h"
 #include "FrameBarLink.h"
 #include "WorkPaneLink.h"
 #include "engine/Frame.h"
@@ -20,6 +21,7 @@
 #include "engine/Motion.h"
 #include "engine/Texture.h"
 #include "gl/FrameReadback.h"
+#include "res/Strings.h"
 
 CEngineClass theEngine;
 
@@ -56,15 +58,10 @@ CEngineClass::~CEngineClass() = default;
 
 bool CEngineClass::LoadFile(const std::string& path) {
     m_lastLoadError.clear();
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return Refuse("is not a .mby model or .key motion");
-    const std::string extension = path.substr(dot);
-    // Only the all-lower and all-upper spellings count, and a motion needs a
-    // model: a ".key" without one is refused like any other extension.
-    if ((extension == ".key" || extension == ".KEY") && m_modelLoaded) return LoadMotionByName(path);
-    if (extension == ".mby" || extension == ".MBY") return LoadModelByName(path);
-    if (extension == ".key" || extension == ".KEY") return Refuse("no model is loaded");
-    return Refuse("is not a .mby model or .key motion");
+    // A motion needs a model: a ".key" without one is refused.
+    if (IsMotionFileName(path)) return m_modelLoaded ? LoadMotionByName(path) : Refuse("no model is loaded");
+    if (IsModelFileName(path)) return LoadModelByName(path);
+    return Refuse(res::kNotModelOrMotion);
 }
 
 bool CEngineClass::Refuse(const std::string& reason) {

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMetaObject>
 #include <QTreeWidget>
 
@@ -15,6 +14,7 @@
 #include "FileDrop.h"
 #include "FileWatcher.h"
 #include "FolderModels.h"
+#include "KeyKeeper.h"
 #include "MainFrm.h"
 #include "MeaterialTreeCtrl.h"
 #include "MotionDlg.h"
@@ -27,8 +27,6 @@
 using namespace res;
 
 namespace {
-
-QString LoadedModel() { return theEngine.m_model.name ? QFile::decodeName(theEngine.m_model.name) : QString(); }
 
 QString Absolute(const QString& path) { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
 
@@ -48,7 +46,7 @@ CFileCommands::CFileCommands(CMainFrame* frame, CSingleDocTemplate* docTemplate,
     CFileDrop::Handlers drop;
     drop.openModel = [this](const QString& path) {
         if (m_docTemplate->OpenDocumentFile(QFile::encodeName(path).toStdString())) return QString();
-        return QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(theEngine.LastLoadError());
+        return CFileReloader::Refusal(path);
     };
     drop.addMotions = [this](const QStringList& paths) { m_frame->WorkPane()->AddKeyFiles(paths); };
     drop.prompt = [this](const QString& text) { Prompt(text); };
@@ -76,9 +74,10 @@ CFileCommands::CFileCommands(CMainFrame* frame, CSingleDocTemplate* docTemplate,
 
     // Page Up and Page Down scroll a list that has the focus; elsewhere in
     // the window they step through the folder's models.
+    auto* keeper = new CKeyKeeper({Qt::Key_PageDown, Qt::Key_PageUp}, this);
     for (QWidget* list : std::initializer_list<QWidget*>{pane->GetMeshList(), pane->GetKeyList(), pane->GetNodeTree(),
                                                          pane->GetMaterialTree()})
-        list->installEventFilter(this);
+        keeper->Watch(list);
 
     Retarget();
 }
@@ -88,7 +87,7 @@ void CFileCommands::Prompt(const QString& text) { m_frame->SetPrompt(text); }
 void CFileCommands::Reload() { m_reloader.Reload(); }
 
 void CFileCommands::OpenBeside(int step) {
-    const QString current = LoadedModel();
+    const QString current = CFileReloader::LoadedModel();
     if (!theEngine.m_modelLoaded || current.isEmpty()) return;
     const QStringList candidates = ModelsBeside(current, step);
     if (candidates.isEmpty()) {
@@ -104,8 +103,7 @@ void CFileCommands::OpenBeside(int step) {
             if (!refusals.isEmpty()) Prompt(QString::fromUtf8(kModelsSkipped).arg(refusals.join(QStringLiteral("; "))));
             return;
         }
-        refusals.append(QFileInfo(path).fileName() + QStringLiteral(": ") +
-                        QString::fromStdString(theEngine.LastLoadError()));
+        refusals.append(CFileReloader::Refusal(path));
     }
     Prompt(refusals.join(QStringLiteral("; ")));
 }
@@ -126,7 +124,7 @@ void CFileCommands::Retarget() {
     m_retargetPending = false;
     QStringList files;
     if (theEngine.m_modelLoaded) {
-        files.append(Absolute(LoadedModel()));
+        files.append(Absolute(CFileReloader::LoadedModel()));
         const QTreeWidget* keys = m_frame->WorkPane()->GetKeyList();
         for (int row = 0; row < keys->topLevelItemCount(); ++row) files.append(Absolute(keys->topLevelItem(row)->text(1)));
     }
@@ -143,7 +141,7 @@ void CFileCommands::OnFilesSettled(const QStringList& changed) {
         return;
     }
     if (!theEngine.m_modelLoaded) return;
-    if (changed.contains(Absolute(LoadedModel()))) {
+    if (changed.contains(Absolute(CFileReloader::LoadedModel()))) {
         // The ticked motion is read again with the model.
         m_reloader.Reload();
         return;
@@ -171,17 +169,6 @@ void CFileCommands::TakeUpPutOff() {
 }
 
 bool CFileCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_blocker && event->type() == QEvent::Hide) {
-        TakeUpPutOff();
-        return false;
-    }
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp) && key->modifiers() == Qt::NoModifier) {
-            // Taken by the list, so the window's shortcut leaves it alone.
-            key->accept();
-            return true;
-        }
-    }
+    if (watched == m_blocker && event->type() == QEvent::Hide) TakeUpPutOff();
     return QObject::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FileKinds.h"
 #include "engine/FileReader.h"
 #include "res/Strings.h"
 
@@ -34,20 +35,21 @@ DropPlan CFileDrop::Classify(const QList<QUrl>& urls) {
         }
         const QString path = url.toLocalFile();
         const QString name = QFileInfo(path).fileName();
+        const std::string encoded = QFile::encodeName(path).toStdString();
         // Opened, never read: a FIFO or a device is refused without blocking.
         std::string reason;
-        std::FILE* file = OpenRegularFile(QFile::encodeName(path).constData(), nullptr, &reason);
+        std::FILE* file = OpenRegularFile(encoded.c_str(), nullptr, &reason);
         if (!file) {
             plan.refusals.append(Reason(name, reason.c_str()));
             continue;
         }
         std::fclose(file);
-        if (path.endsWith(QLatin1String(".mby")) || path.endsWith(QLatin1String(".MBY"))) {
+        if (IsModelFileName(encoded)) {
             if (plan.model.isEmpty())
                 plan.model = path;
             else
                 plan.refusals.append(Reason(name, res::kSecondModel));
-        } else if (path.endsWith(QLatin1String(".key")) || path.endsWith(QLatin1String(".KEY"))) {
+        } else if (IsMotionFileName(encoded)) {
             plan.motions.append(path);
         } else {
             plan.refusals.append(Reason(name, res::kNotModelOrMotion));

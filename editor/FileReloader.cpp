@@ -84,15 +84,22 @@ QString CFileReloader::TickedMotion() const {
     return QString();
 }
 
+QString CFileReloader::LoadedModel() {
+    return theEngine.m_model.name ? QFile::decodeName(theEngine.m_model.name) : QString();
+}
+
+QString CFileReloader::Refusal(const QString& path) {
+    return QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromStdString(theEngine.LastLoadError());
+}
+
 bool CFileReloader::Reload() {
     if (!theEngine.m_modelLoaded || !theEngine.m_model.name) return false;
-    const QString path = QFile::decodeName(theEngine.m_model.name);
-    const QString name = QFileInfo(path).fileName();
+    const QString path = LoadedModel();
     if (!Replace(path, true)) {
-        m_prompt(name + QStringLiteral(": ") + QString::fromStdString(theEngine.LastLoadError()));
+        m_prompt(Refusal(path));
         return false;
     }
-    m_prompt(QString::fromUtf8(res::kReloaded).arg(name));
+    m_prompt(QString::fromUtf8(res::kReloaded).arg(QFileInfo(path).fileName()));
     return true;
 }
 

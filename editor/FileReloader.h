@@ -39,6 +39,10 @@ public:
     // The full path of the motion that plays: the last ticked key row's.
     // Empty when no row is ticked.
     QString TickedMotion() const;
+    // The loaded model's file as the bridge holds it; empty without one.
+    static QString LoadedModel();
+    // "<file name>: <reason>" for path, which theEngine has just refused.
+    static QString Refusal(const QString& path);
 
 private:
     // Reads the ticked motion again for a model that shows frame shownFrame

@@ -1,10 +1,12 @@
 #include "FolderModels.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
+#include "FileKinds.h"
 #include "NaturalOrder.h"
 
 QStringList ModelsBeside(const QString& path, int step) {
@@ -14,7 +16,7 @@ QStringList ModelsBeside(const QString& path, int step) {
     QStringList names;
     // Folders named like models are left out here; links to files count.
     for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
-        if (entry.endsWith(QLatin1String(".mby")) || entry.endsWith(QLatin1String(".MBY"))) names.append(entry);
+        if (IsModelFileName(QFile::encodeName(entry).toStdString())) names.append(entry);
     std::sort(names.begin(), names.end(), NaturalLess);
 
     QStringList beside;

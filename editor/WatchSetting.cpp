@@ -1,9 +1,7 @@
 #include "WatchSetting.h"
 
-#include <string>
-
+#include "WindowState.h"
 #include "platform/Registry.h"
-#include "res/Strings.h"
 
 using namespace platform;
 
@@ -11,13 +9,11 @@ namespace {
 
 constexpr const char* kValueName = "WatchFiles";
 
-std::string WindowKey() { return std::string("Software\\") + res::kRegistryKey + "\\" + res::kAppName + "\\Window"; }
-
 }  // namespace
 
 bool ReadWatchFilesSetting() {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, WindowKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CWindowState::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
     DWORD value = 1;
     DWORD size = sizeof value;
     DWORD type = REG_NONE;
@@ -28,7 +24,7 @@ bool ReadWatchFilesSetting() {
 
 bool WriteWatchFilesSetting(bool on) {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, WindowKey().c_str(), 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, CWindowState::kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return false;
     const DWORD value = on ? 1 : 0;

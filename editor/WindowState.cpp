@@ -9,7 +9,7 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <functional>
+#include <array>
 
 #include "CommandStates.h"
 #include "EngineClass.h"
@@ -74,6 +74,31 @@ void WriteIfSet(CRegistry& registry, const char* name, const std::optional<T>& v
 // hidden.
 bool Shows(const QWidget* widget) { return widget && !widget->isHidden(); }
 
+// The values that are 0 or 1, with the members that hold them.
+const struct {
+    const char* name;
+    std::optional<bool> CWindowState::*member;
+} kSwitches[] = {
+    {"Maximized", &CWindowState::maximized}, {"WorkPane", &CWindowState::workPane},
+    {"ToolBar", &CWindowState::toolBar},     {"KeyBar", &CWindowState::keyBar},
+    {"StatusBar", &CWindowState::statusBar}, {"WatchFiles", &CWindowState::watchFiles},
+    {"Skeleton", &CWindowState::skeleton},   {"Wireframe", &CWindowState::wireframe},
+    {"Grid", &CWindowState::grid},
+};
+
+// The frame's bars whose visibility is kept, with the members that hold it.
+struct Bar {
+    QWidget* widget;
+    std::optional<bool> CWindowState::*shows;
+};
+std::array<Bar, 3> Bars(const CMainFrame& frame) {
+    return {{
+        {frame.findChild<QToolBar*>(QStringLiteral("mainToolBar")), &CWindowState::toolBar},
+        {frame.findChild<QToolBar*>(QStringLiteral("keyToolBar")), &CWindowState::keyBar},
+        {frame.findChild<QStatusBar*>(QStringLiteral("statusBar")), &CWindowState::statusBar},
+    }};
+}
+
 }  // namespace
 
 CWindowState CWindowState::Capture(const CMainFrame& frame) {
@@ -92,9 +117,7 @@ CWindowState CWindowState::Capture(const CMainFrame& frame) {
         if (IsDockArea(area)) state.workPaneArea = area;
         if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) state.workPaneWidth = dock->width();
     }
-    state.toolBar = Shows(frame.findChild<QToolBar*>(QStringLiteral("mainToolBar")));
-    state.keyBar = Shows(frame.findChild<QToolBar*>(QStringLiteral("keyToolBar")));
-    state.statusBar = Shows(frame.findChild<QStatusBar*>(QStringLiteral("statusBar")));
+    for (const Bar& bar : Bars(frame)) state.*bar.shows = Shows(bar.widget);
     if (frame.WorkPane()) state.tab = frame.WorkPane()->GetTab()->currentIndex();
     if (const QAction* watch = frame.Commands()->Action(res::ID_VIEW_WATCH_FILES)) state.watchFiles = watch->isChecked();
     state.skeleton = theEngine.m_overlays.skeleton;
@@ -118,19 +141,11 @@ CWindowState CWindowState::Load() {
     const std::optional<int> width = ReadInRange(registry, "Width", 1, kLargestSize);
     const std::optional<int> height = ReadInRange(registry, "Height", 1, kLargestSize);
     if (width && height) state.size = QSize(*width, *height);
-    state.maximized = ReadSwitch(registry, "Maximized");
-    state.workPane = ReadSwitch(registry, "WorkPane");
+    for (const auto& value : kSwitches) state.*value.member = ReadSwitch(registry, value.name);
     const std::optional<int> area = ReadNumber(registry, "WorkPaneArea");
     if (area && IsDockArea(*area)) state.workPaneArea = area;
     state.workPaneWidth = ReadInRange(registry, "WorkPaneWidth", 1, kLargestSize);
-    state.toolBar = ReadSwitch(registry, "ToolBar");
-    state.keyBar = ReadSwitch(registry, "KeyBar");
-    state.statusBar = ReadSwitch(registry, "StatusBar");
     state.tab = ReadInRange(registry, "Tab", 0, kTabCount - 1);
-    state.watchFiles = ReadSwitch(registry, "WatchFiles");
-    state.skeleton = ReadSwitch(registry, "Skeleton");
-    state.wireframe = ReadSwitch(registry, "Wireframe");
-    state.grid = ReadSwitch(registry, "Grid");
     registry.Close();
     return state;
 }
@@ -151,18 +166,10 @@ bool CWindowState::Save(std::string* reason) const {
             WriteNumber(registry, "Width", size->width());
             WriteNumber(registry, "Height", size->height());
         }
-        WriteIfSet(registry, "Maximized", maximized);
-        WriteIfSet(registry, "WorkPane", workPane);
+        for (const auto& value : kSwitches) WriteIfSet(registry, value.name, this->*value.member);
         WriteIfSet(registry, "WorkPaneArea", workPaneArea);
         WriteIfSet(registry, "WorkPaneWidth", workPaneWidth);
-        WriteIfSet(registry, "ToolBar", toolBar);
-        WriteIfSet(registry, "KeyBar", keyBar);
-        WriteIfSet(registry, "StatusBar", statusBar);
         WriteIfSet(registry, "Tab", tab);
-        WriteIfSet(registry, "WatchFiles", watchFiles);
-        WriteIfSet(registry, "Skeleton", skeleton);
-        WriteIfSet(registry, "Wireframe", wireframe);
-        WriteIfSet(registry, "Grid", grid);
     } catch (CRegistryException* e) {
         if (reason) *reason = e->GetErrorText();
         e->Delete();
@@ -214,13 +221,8 @@ void CWindowState::Apply(CMainFrame* frame, const QList<QRect>& screens) const {
             frame->resizeDocks({dock}, {*workPaneWidth}, Qt::Horizontal);
         if (workPane) dock->setVisible(*workPane);
     }
-    const std::pair<QWidget*, const std::optional<bool>*> bars[] = {
-        {frame->findChild<QToolBar*>(QStringLiteral("mainToolBar")), &toolBar},
-        {frame->findChild<QToolBar*>(QStringLiteral("keyToolBar")), &keyBar},
-        {frame->findChild<QStatusBar*>(QStringLiteral("statusBar")), &statusBar},
-    };
-    for (const auto& [bar, shows] : bars)
-        if (bar && *shows) bar->setVisible(**shows);
+    for (const Bar& bar : Bars(*frame))
+        if (bar.widget && this->*bar.shows) bar.widget->setVisible(*(this->*bar.shows));
     if (tab && frame->WorkPane()) frame->WorkPane()->GetTab()->setCurrentIndex(*tab);
 
     CViewOverlays& overlays = theEngine.m_overlays;
