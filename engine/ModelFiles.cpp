@@ -14,6 +14,10 @@ std::string FolderOf(const std::string& path) {
 bool LoadModelFile(CModel* model, const std::string& path, std::string* reason) {
     model->Clear();
     DestroyGlobalLists();
+    return ReadModelFile(model, path, reason);
+}
+
+bool ReadModelFile(CModel* model, const std::string& path, std::string* reason) {
     if (!CreateGlobalLists()) {
         *reason = "out of memory";
         return false;
