@@ -33,10 +33,9 @@ public:
     // must be current (textures are created).
     virtual bool Load();
     // Reads a motion for this model (a file, "-" or a pipe, as Load takes)
-    // and makes it the current one. Call
-    // DeleteMotion first: an old motion is not released here. False, with
-    // LoadError(), when the file cannot be opened or is refused; the model is
-    // then left without motion.
+    // and makes it the current one; the old motion is deleted first. False,
+    // with LoadError(), when the file cannot be opened or is refused; the
+    // model is then left without motion.
     virtual bool LoadMotion(const char* path);
     virtual void Draw();
     virtual void Animate();

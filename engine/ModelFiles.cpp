@@ -41,7 +41,7 @@ void ShowAllMeshes(CModel* model) {
 }
 
 bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason) {
-    model->DeleteMotion();
+    // LoadMotion lets the old motion go before it reads the new one.
     if (!model->LoadMotion(path.c_str())) {
         *reason = model->LoadError();
         return false;
