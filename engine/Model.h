@@ -52,6 +52,12 @@ public:
     // recomputing the node's chrome axes once per frame.
     void ComputeChromeUV(float* uvOut, int node, const CVector3* normal);
 
+    // Writes the rest pose into matrices (nodeCount of them), whatever pose
+    // the world matrices hold: every node at its rest rotation and position
+    // under its parent, roots under rootMatrix, as Animate poses a model
+    // without a motion.
+    void RestPoseInto(CMatrix34* matrices) const;
+
     // Why the last Load or LoadMotion failed: "<what> (offset N)".
     const std::string& LoadError() const { return loadError; }
 
@@ -70,7 +76,7 @@ public:
 
 private:
     // Sets the world matrices to the rest pose.
-    void PoseRest();
+    void PoseRest() { RestPoseInto(worldMatrices); }
 
     std::string loadError;
 };
