@@ -4,17 +4,13 @@
 // offscreen driver and making a context (`anvara --gl-info --offscreen`).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "BenchModels.h"
+#include "QuietProcess.h"
 #include "engine/Camera.h"
 #include "engine/GlobalLists.h"
 #include "engine/Mesh.h"
@@ -95,26 +91,6 @@ void BM_RenderSampleProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSampleProcess)->Unit(benchmark::kMillisecond);
 
-extern "C" char** environ;
-
-// Runs anvara with arguments as a file manager runs a thumbnailer: no shell,
-// output thrown away. True when it exits 0.
-bool Spawn(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), ANVARA_BINARY);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return !failed && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // One process a repetition, many repetitions: the least, the median and the
 // most a process took are what a folder of thumbnails sees.
 void PerProcess(benchmark::internal::Benchmark* benchmark) {
@@ -130,7 +106,7 @@ void PerProcess(benchmark::internal::Benchmark* benchmark) {
 void BM_ThumbnailSampleProcess(benchmark::State& state) {
     const std::string size = std::to_string(state.range(0));
     for (auto _ : state)
-        if (!Spawn({"--thumbnail", size, std::string(ANVARA_SAMPLES_DIR) + "/hero.mby",
+        if (!Spawn({ANVARA_BINARY, "--thumbnail", size, std::string(ANVARA_SAMPLES_DIR) + "/hero.mby",
                     "/tmp/anvara-bench-thumbnail-" + size + ".png"}))
             state.SkipWithError("anvara --thumbnail failed");
 }
@@ -139,7 +115,8 @@ BENCHMARK(BM_ThumbnailSampleProcess)->ArgName("size")->Arg(128)->Arg(256)->Apply
 // The floor: the driver loaded and a context made, nothing read or drawn.
 void BM_OffscreenContextProcess(benchmark::State& state) {
     for (auto _ : state)
-        if (!Spawn({"--gl-info", "--offscreen"})) state.SkipWithError("anvara --gl-info --offscreen failed");
+        if (!Spawn({ANVARA_BINARY, "--gl-info", "--offscreen"}))
+            state.SkipWithError("anvara --gl-info --offscreen failed");
 }
 BENCHMARK(BM_OffscreenContextProcess)->Apply(PerProcess);
 

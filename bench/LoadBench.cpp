@@ -6,8 +6,6 @@
 // a 200,000-triangle model as a whole process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +16,10 @@
 
 #include "BareRead.h"
 #include "BenchModels.h"
+#include "QuietProcess.h"
 #include "engine/GlobalLists.h"
 #include "engine/Model.h"
 #include "gl/NullDriver.h"
-
-extern char** environ;
 
 namespace {
 
@@ -178,20 +175,10 @@ BENCHMARK_CAPTURE(BM_LoadAgainstCat, grid_300MB, kHugeSide)->UseManualTime()->Un
 // Runs program with arguments to its end, its output discarded, and returns
 // the seconds it took, or -1 when it failed.
 double TimeProcess(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    int status = -1;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    if (spawned) waitpid(pid, &status, 0);
+    const bool ran = Spawn(arguments);
     const double seconds = Seconds(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    return ran ? seconds : -1;
 }
 
 // `anvara --info MODEL` against `cat MODEL` and `read_floor MODEL` (the floor

@@ -1,12 +1,12 @@
 #include "InfoCommand.h"
 
 #include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "JsonWriter.h"
 #include "SceneLoading.h"
 #include "TerminalText.h"
+#include "engine/DrawCounts.h"
 #include "engine/FileReader.h"
 #include "engine/GlobalLists.h"
 #include "engine/Material.h"
@@ -44,16 +44,6 @@ void Floats(JsonWriter& json, const float* values, int count) {
 void Vector(JsonWriter& json, const CVector3& v) {
     const float values[3] = {v.x, v.y, v.z};
     Floats(json, values, 3);
-}
-
-long long TriangleCount(const CMesh& mesh) {
-    long long triangles = 0;
-    for (int g = 0; g < mesh.groupCount; ++g)
-        for (int s = 0; s < mesh.groups[g].stripCount; ++s) {
-            const long long corners = std::llabs(static_cast<long long>(mesh.groups[g].strips[s].count));
-            if (corners > 2) triangles += corners - 2;
-        }
-    return triangles;
 }
 
 struct InfoRequest {

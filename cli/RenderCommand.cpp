@@ -21,11 +21,6 @@
 
 namespace {
 
-int Refuse(std::FILE* err, const std::string& file, const std::string& reason) {
-    PrintRefusal(err, file, reason);
-    return 1;
-}
-
 // The picture writer says what is wrong with a target; the command line
 // adds what to give instead.
 int RefuseOutput(std::FILE* err, const std::string& output, const std::string& reason) {
@@ -52,8 +47,7 @@ int DrawModel(const CommandLine& line, const std::string& modelPath, const std::
     {
         WarningCollector collector;
         const bool loaded = LoadModelFile(&model, modelPath, &reason);
-        for (const std::string& warning : collector.Warnings())
-            std::fprintf(err, "anvara: %s: warning: %s\n", Shown(modelPath).c_str(), Shown(warning).c_str());
+        PrintWarnings(err, modelPath, collector.Warnings());
         if (!loaded) return Refuse(err, modelPath, reason);
     }
     if (!line.motion.empty() && !LoadMotionFile(&model, line.motion, &reason)) return Refuse(err, line.motion, reason);

@@ -28,3 +28,13 @@ std::string Shown(const std::string& bytes) {
 void PrintRefusal(std::FILE* out, const std::string& file, const std::string& reason) {
     std::fprintf(out, "anvara: %s: %s\n", Shown(file).c_str(), Shown(reason).c_str());
 }
+
+int Refuse(std::FILE* out, const std::string& file, const std::string& reason) {
+    PrintRefusal(out, file, reason);
+    return 1;
+}
+
+void PrintWarnings(std::FILE* out, const std::string& file, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        std::fprintf(out, "anvara: %s: warning: %s\n", Shown(file).c_str(), Shown(warning).c_str());
+}

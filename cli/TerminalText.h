@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // bytes as a line shows them: decoded as names are (UTF-8, else code page
 // 949), then every C0 control character and DEL written as "\xNN" and every
@@ -14,3 +15,10 @@ std::string Shown(const std::string& bytes);
 
 // "anvara: <file>: <reason>" on out, both parts Shown.
 void PrintRefusal(std::FILE* out, const std::string& file, const std::string& reason);
+
+// PrintRefusal, then 1: the exit status of a verb that refuses.
+int Refuse(std::FILE* out, const std::string& file, const std::string& reason);
+
+// "anvara: <file>: warning: <warning>" on out for each of warnings, both
+// parts Shown.
+void PrintWarnings(std::FILE* out, const std::string& file, const std::vector<std::string>& warnings);

@@ -19,15 +19,6 @@
 #include "output/OutputFile.h"
 #include "output/PngFile.h"
 
-namespace {
-
-int Refuse(std::FILE* err, const std::string& file, const std::string& reason) {
-    PrintRefusal(err, file, reason);
-    return 1;
-}
-
-}  // namespace
-
 int RunThumbnail(const CommandLine& line, std::FILE* err) {
     const std::string& modelPath = line.file;
     std::string reason;
@@ -108,7 +99,6 @@ int RunThumbnail(const CommandLine& line, std::FILE* err) {
     if (!written) return Refuse(err, line.output, reason);
     // A refusal is one line; what the load warned of (a missing texture)
     // is said only with a thumbnail made.
-    for (const std::string& warning : collector.Warnings())
-        std::fprintf(err, "anvara: %s: warning: %s\n", Shown(modelPath).c_str(), Shown(warning).c_str());
+    PrintWarnings(err, modelPath, collector.Warnings());
     return 0;
 }

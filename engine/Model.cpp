@@ -71,7 +71,7 @@ void CModel::Swap(CModel& other) {
     std::swap(loadError, other.loadError);
 }
 
-void CModel::PoseRest() {
+void CModel::RestPoseInto(CMatrix34* matrices) const {
     for (int s = 0; s < nodeCount; ++s) {
         const CNode& node = nodes[s];
         CMatrix34 local;
@@ -79,7 +79,7 @@ void CModel::PoseRest() {
         local.m[0][3] = node.position.x;
         local.m[1][3] = node.position.y;
         local.m[2][3] = node.position.z;
-        const CMatrix34* parent = node.parent == -1 ? &rootMatrix : &worldMatrices[node.parent];
-        MatMultiply(parent, &local, &worldMatrices[s]);
+        const CMatrix34* parent = node.parent == -1 ? &rootMatrix : &matrices[node.parent];
+        MatMultiply(parent, &local, &matrices[s]);
     }
 }

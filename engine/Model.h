@@ -33,10 +33,9 @@ public:
     // must be current (textures are created).
     virtual bool Load();
     // Reads a motion for this model (a file, "-" or a pipe, as Load takes)
-    // and makes it the current one. Call
-    // DeleteMotion first: an old motion is not released here. False, with
-    // LoadError(), when the file cannot be opened or is refused; the model is
-    // then left without motion.
+    // and makes it the current one; the old motion is deleted first. False,
+    // with LoadError(), when the file cannot be opened or is refused; the
+    // model is then left without motion.
     virtual bool LoadMotion(const char* path);
     virtual void Draw();
     virtual void Animate();
@@ -52,6 +51,12 @@ public:
     // The chrome texture coordinates (u, v) of a normal of the given node,
     // recomputing the node's chrome axes once per frame.
     void ComputeChromeUV(float* uvOut, int node, const CVector3* normal);
+
+    // Writes the rest pose into matrices (nodeCount of them), whatever pose
+    // the world matrices hold: every node at its rest rotation and position
+    // under its parent, roots under rootMatrix, as Animate poses a model
+    // without a motion.
+    void RestPoseInto(CMatrix34* matrices) const;
 
     // Why the last Load or LoadMotion failed: "<what> (offset N)".
     const std::string& LoadError() const { return loadError; }
@@ -71,7 +76,7 @@ public:
 
 private:
     // Sets the world matrices to the rest pose.
-    void PoseRest();
+    void PoseRest() { RestPoseInto(worldMatrices); }
 
     std::string loadError;
 };

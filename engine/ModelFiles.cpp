@@ -14,6 +14,10 @@ std::string FolderOf(const std::string& path) {
 bool LoadModelFile(CModel* model, const std::string& path, std::string* reason) {
     model->Clear();
     DestroyGlobalLists();
+    return ReadModelFile(model, path, reason);
+}
+
+bool ReadModelFile(CModel* model, const std::string& path, std::string* reason) {
     if (!CreateGlobalLists()) {
         *reason = "out of memory";
         return false;
@@ -37,7 +41,7 @@ void ShowAllMeshes(CModel* model) {
 }
 
 bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason) {
-    model->DeleteMotion();
+    // LoadMotion lets the old motion go before it reads the new one.
     if (!model->LoadMotion(path.c_str())) {
         *reason = model->LoadError();
         return false;

@@ -17,6 +17,11 @@ std::string FolderOf(const std::string& path);
 // empty and the lists hold only what was read before the refusal.
 bool LoadModelFile(CModel* model, const std::string& path, std::string* reason);
 
+// LoadModelFile's reading alone: creates the global lists (which must be
+// destroyed or never made) and loads path into model, which must be empty.
+// Failures as LoadModelFile's.
+bool ReadModelFile(CModel* model, const std::string& path, std::string* reason);
+
 // Replaces model's motion with the one at path (a file, "-" or a pipe): the
 // old motion is gone even when the new one is refused. False with a reason.
 bool LoadMotionFile(CModel* model, const std::string& path, std::string* reason);

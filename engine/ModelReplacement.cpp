@@ -4,7 +4,6 @@
 
 #include "GlobalLists.h"
 #include "ModelFiles.h"
-#include "Texture.h"
 
 namespace {
 
@@ -46,21 +45,8 @@ void CModelReplacement::DestroyLists() {
 
 bool CModelReplacement::Read(const std::string& path, std::string* reason) {
     CListsInPlace lists(m_materials, m_textures);
-    if (!CreateGlobalLists()) {
-        *reason = "out of memory";
-        return false;
-    }
-    SetTextureFolder(FolderOf(path));
-    if (!m_model.SetName(path.c_str())) {
-        *reason = "out of memory";
-        return false;
-    }
-    if (!m_model.Load()) {
-        *reason = m_model.LoadError();
-        return false;
-    }
-    m_read = true;
-    return true;
+    m_read = ReadModelFile(&m_model, path, reason);
+    return m_read;
 }
 
 void CModelReplacement::ReplaceInto(CModel* model) {

@@ -7,22 +7,11 @@
 
 #include "Mesh.h"
 #include "Model.h"
-#include "Node.h"
 
 bool RestPoseBounds(const CModel& model, CVector3* low, CVector3* high) {
     if (!model.nodes || !model.meshes || model.nodeCount <= 0) return false;
     std::vector<CMatrix34> rest(static_cast<std::size_t>(model.nodeCount));
-    for (int s = 0; s < model.nodeCount; ++s) {
-        const CNode& node = model.nodes[s];
-        CMatrix34 local;
-        QuatToMatrix(&node.rotation, &local);
-        local.m[0][3] = node.position.x;
-        local.m[1][3] = node.position.y;
-        local.m[2][3] = node.position.z;
-        // The reader lets a node hang only under an earlier one.
-        const CMatrix34* parent = node.parent >= 0 && node.parent < s ? &rest[node.parent] : &model.rootMatrix;
-        MatMultiply(parent, &local, &rest[s]);
-    }
+    model.RestPoseInto(rest.data());
 
     const float inf = std::numeric_limits<float>::infinity();
     CVector3 lo = {inf, inf, inf}, hi = {-inf, -inf, -inf};

@@ -680,6 +680,31 @@ Rgb MetalTexel(double u, double v) {
     return Mix(horizon, sky, (r - 0.55) / 0.45);
 }
 
+// A 24-bit image of texel (a colour at texture coordinates u, v in [0, 1]),
+// each pixel the average of 4x4 samples, which softens the features' edges.
+writers::TgaSpec Supersampled(int width, int height, Rgb (*texel)(double u, double v)) {
+    writers::TgaSpec image;
+    image.width = width;
+    image.height = height;
+    image.depth = 24;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            Rgb sum{0, 0, 0};
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    const Rgb c = texel((x + (sx + 0.5) / 4) / image.width, (y + (sy + 0.5) / 4) / image.height);
+                    sum = {sum.r + c.r / 16, sum.g + c.g / 16, sum.b + c.b / 16};
+                }
+            }
+            // Rows are stored bottom-up: row 0 is texture row v = 0.
+            image.pixels.push_back(Channel(sum.b));
+            image.pixels.push_back(Channel(sum.g));
+            image.pixels.push_back(Channel(sum.r));
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 writers::ModelSpec SampleCharacter::Model() {
@@ -713,29 +738,7 @@ writers::MotionSpec SampleCharacter::Walk() { return MotionOf(kWalkKeys, WalkPos
 
 writers::MotionSpec SampleCharacter::Wave() { return MotionOf(kWaveKeys, WavePose); }
 
-writers::TgaSpec SampleCharacter::SkinImage() {
-    writers::TgaSpec image;
-    image.width = 128;
-    image.height = 128;
-    image.depth = 24;
-    // Each texel averages 4x4 samples, which softens the features' edges.
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            Rgb sum{0, 0, 0};
-            for (int sy = 0; sy < 4; ++sy) {
-                for (int sx = 0; sx < 4; ++sx) {
-                    const Rgb c = SkinTexel((x + (sx + 0.5) / 4) / image.width, (y + (sy + 0.5) / 4) / image.height);
-                    sum = {sum.r + c.r / 16, sum.g + c.g / 16, sum.b + c.b / 16};
-                }
-            }
-            // Rows are stored bottom-up: row 0 is texture row v = 0.
-            image.pixels.push_back(Channel(sum.b));
-            image.pixels.push_back(Channel(sum.g));
-            image.pixels.push_back(Channel(sum.r));
-        }
-    }
-    return image;
-}
+writers::TgaSpec SampleCharacter::SkinImage() { return Supersampled(128, 128, SkinTexel); }
 
 writers::TgaSpec SampleCharacter::ClothImage() {
     writers::TgaSpec image;
@@ -754,28 +757,7 @@ writers::TgaSpec SampleCharacter::ClothImage() {
     return image;
 }
 
-writers::TgaSpec SampleCharacter::MetalImage() {
-    writers::TgaSpec image;
-    image.width = 64;
-    image.height = 64;
-    image.depth = 24;
-    // Each texel averages 4x4 samples, as the skin's do.
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            Rgb sum{0, 0, 0};
-            for (int sy = 0; sy < 4; ++sy) {
-                for (int sx = 0; sx < 4; ++sx) {
-                    const Rgb c = MetalTexel((x + (sx + 0.5) / 4) / image.width, (y + (sy + 0.5) / 4) / image.height);
-                    sum = {sum.r + c.r / 16, sum.g + c.g / 16, sum.b + c.b / 16};
-                }
-            }
-            image.pixels.push_back(Channel(sum.b));
-            image.pixels.push_back(Channel(sum.g));
-            image.pixels.push_back(Channel(sum.r));
-        }
-    }
-    return image;
-}
+writers::TgaSpec SampleCharacter::MetalImage() { return Supersampled(64, 64, MetalTexel); }
 
 std::vector<SampleCharacter::File> SampleCharacter::Files() {
     return {
