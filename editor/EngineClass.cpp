@@ -116,8 +116,8 @@ void CEngineClass::ReleaseModel() {
 
 void CEngineClass::ForgetModelRows() {
     m_pEditedBlendFactor = nullptr;
-    // The node tree's selection goes with its rows.
-    m_overlays.selectedNode = -1;
+    // The node tree's selection goes with its rows, the ground with the model.
+    m_overlays.ForgetModel();
     if (!m_pWorkPane) return;
     m_pWorkPane->ClearMaterialTree();
     m_pWorkPane->ClearNodeTree();

@@ -123,15 +123,23 @@ void CViewOverlays::BeforeFrame() const {
     if (wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 }
 
-void CViewOverlays::AfterFrame(const CModel& model) const {
+void CViewOverlays::ForgetModel() {
+    selectedNode = -1;
+    m_groundKnown = false;
+}
+
+void CViewOverlays::AfterFrame(const CModel& model) {
     if (wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (!grid && !skeleton) return;
     // Plain colours, whatever the last material switched on.
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    Grid ground;
-    if (grid && GridFor(model, &ground)) DrawGrid(ground);
+    if (grid && !m_groundKnown) {
+        m_hasGround = GridFor(model, &m_ground);
+        m_groundKnown = true;
+    }
+    if (grid && m_hasGround) DrawGrid(m_ground);
     if (skeleton) DrawSkeleton(model, selectedNode);
     glLineWidth(1);
     glPointSize(1);

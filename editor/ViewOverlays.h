@@ -46,10 +46,21 @@ public:
     // everything. What it changes of the GL state (depth test, texturing,
     // blending, alpha test, point size, line width) it leaves as the render
     // context's InitState sets it.
-    void AfterFrame(const CModel& model) const;
+    void AfterFrame(const CModel& model);
+    // The model goes, or another takes its place: the picked node and the
+    // ground worked out for it go with it.
+    void ForgetModel();
 
     bool skeleton = false;
     bool wireframe = false;
     bool grid = false;
     int selectedNode = -1;  // the node drawn larger; -1, or an index the model lacks: none
+
+private:
+    // The grid of the model drawn, worked out at its first frame with the
+    // grid on and kept while it is loaded: its rest pose never changes, and
+    // a pass over every vertex has no place in every frame.
+    bool m_groundKnown = false;
+    bool m_hasGround = false;
+    Grid m_ground{};
 };
